@@ -1,0 +1,178 @@
+#include "platform/core/RunLoop.h"
+
+#include <algorithm>
+#include <future>
+
+namespace platform {
+
+RunLoop& RunLoop::main() {
+  static RunLoop* loop = [] {
+    auto* l = new RunLoop();  // lives as long as the process
+    l->attachToCurrentThread();
+    return l;
+  }();
+  return *loop;
+}
+
+void RunLoop::attachToCurrentThread() {
+  std::lock_guard lock(mutex_);
+  mainThread_ = std::this_thread::get_id();
+  attached_ = true;
+}
+
+bool RunLoop::isMainThread() const {
+  std::lock_guard lock(mutex_);
+  return mainThread_ == std::this_thread::get_id();
+}
+
+void RunLoop::post(Task task) {
+  {
+    std::lock_guard lock(mutex_);
+    tasks_.push_back(std::move(task));
+  }
+  wake_.notify_all();
+}
+
+void RunLoop::sync(const Task& task) {
+  if (isMainThread()) {
+    task();
+    return;
+  }
+  std::promise<void> done;
+  auto finished = done.get_future();
+  post([&] {
+    task();
+    done.set_value();
+  });
+  finished.wait();
+}
+
+std::shared_ptr<Timer> RunLoop::after(Seconds delay, Task task) {
+  return Timer::scheduled(delay, false, [task = std::move(task)](Timer&) { task(); });
+}
+
+void RunLoop::schedule(const std::shared_ptr<Timer>& timer) {
+  timer->fireAt_ = clock_.now() + toDuration(timer->interval_);
+  {
+    std::lock_guard lock(mutex_);
+    timer->sequence_ = ++sequence_;
+    timers_.push_back(timer);
+  }
+  wake_.notify_all();
+}
+
+bool RunLoop::runPosted() {
+  std::deque<Task> batch;
+  {
+    std::lock_guard lock(mutex_);
+    batch.swap(tasks_);
+  }
+  for (auto& t : batch) t();
+  return !batch.empty();
+}
+
+std::shared_ptr<Timer> RunLoop::earliest() const {
+  std::lock_guard lock(mutex_);
+  std::shared_ptr<Timer> best;
+  for (const auto& t : timers_) {
+    if (!t->valid_) continue;
+    if (!best || t->fireAt_ < best->fireAt_ ||
+        (t->fireAt_ == best->fireAt_ && t->sequence_ < best->sequence_))
+      best = t;
+  }
+  return best;
+}
+
+std::shared_ptr<Timer> RunLoop::nextDue(Clock::Duration limit) {
+  {
+    std::lock_guard lock(mutex_);
+    timers_.erase(std::remove_if(timers_.begin(), timers_.end(),
+                                 [](const auto& t) { return !t->valid_; }),
+                  timers_.end());
+  }
+  auto t = earliest();
+  return (t && t->fireAt_ <= limit) ? t : nullptr;
+}
+
+bool RunLoop::runOnce(Seconds maxWait) {
+  bool ran = runPosted();
+  const auto now = clock_.now();
+  // Fire every timer due now, each once, in time order.
+  while (auto t = nextDue(now)) {
+    if (t->repeats_) {
+      const auto step = std::max(toDuration(t->interval_), Clock::Duration(1));
+      t->fireAt_ += step;
+      if (t->fireAt_ <= now) t->fireAt_ = now + step;  // skip missed ticks
+    } else {
+      t->valid_ = false;
+    }
+    if (t->repeats_) {
+      t->fire();
+    } else {
+      // A one-shot timer is spent before its action runs; run the action directly.
+      auto action = std::move(t->action_);
+      t->action_ = nullptr;
+      if (action) action(*t);
+    }
+    ran = true;
+    ran |= runPosted();
+  }
+  if (ran || maxWait <= Seconds(0)) return ran;
+
+  std::unique_lock lock(mutex_);
+  auto wait = toDuration(maxWait);
+  if (!clock_.isVirtual()) {
+    for (const auto& t : timers_)
+      if (t->valid_) wait = std::min(wait, std::max(Clock::Duration(0), t->fireAt_ - now));
+  }
+  wake_.wait_for(lock, wait, [&] { return !tasks_.empty() || stopped_; });
+  lock.unlock();
+  return runPosted();
+}
+
+bool RunLoop::runUntil(const std::function<bool()>& done, Seconds timeout) {
+  const auto deadline = std::chrono::steady_clock::now() + toDuration(timeout);
+  while (!done()) {
+    if (std::chrono::steady_clock::now() >= deadline) return false;
+    runOnce(Seconds(0.01));
+  }
+  return true;
+}
+
+void RunLoop::run() {
+  stopped_ = false;
+  while (!stopped_) runOnce(Seconds(0.5));
+}
+
+void RunLoop::stop() {
+  stopped_ = true;
+  wake_.notify_all();
+}
+
+void RunLoop::advance(Seconds d) {
+  const auto target = clock_.now() + toDuration(d);
+  runPosted();
+  while (true) {
+    auto t = earliest();
+    if (!t || t->fireAt_ > target) break;
+    clock_.advanceTo(t->fireAt_);
+    runOnce();
+  }
+  clock_.advanceTo(target);
+  runOnce();
+}
+
+void RunLoop::reset() {
+  std::lock_guard lock(mutex_);
+  tasks_.clear();
+  for (auto& t : timers_) t->invalidate();
+  timers_.clear();
+}
+
+size_t RunLoop::pendingTimers() const {
+  std::lock_guard lock(mutex_);
+  return static_cast<size_t>(std::count_if(timers_.begin(), timers_.end(),
+                                           [](const auto& t) { return t->valid_; }));
+}
+
+}  // namespace platform

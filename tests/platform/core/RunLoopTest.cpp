@@ -1,0 +1,110 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <string>
+#include <vector>
+
+#include "AppTest.h"
+#include "platform/core/RunLoop.h"
+#include "platform/core/Thread.h"
+#include "platform/core/Timer.h"
+
+using platform::RunLoop;
+using platform::Seconds;
+using platform::Thread;
+using platform::Timer;
+
+class RunLoopTest : public testsupport::AppTest {};
+
+TEST_F(RunLoopTest, TimersFireInTimeOrderAsTheVirtualClockAdvances) {
+  std::vector<std::string> fired;
+  auto a = Timer::scheduled(Seconds(3), false, [&](Timer&) { fired.push_back("a3"); });
+  auto b = Timer::scheduled(Seconds(1), false, [&](Timer&) { fired.push_back("b1"); });
+  auto c = Timer::scheduled(Seconds(2), true, [&](Timer&) { fired.push_back("c"); });
+  advance(Seconds(0.5));
+  EXPECT_TRUE(fired.empty());
+  advance(Seconds(4));
+  EXPECT_EQ(fired, (std::vector<std::string>{"b1", "c", "a3", "c"}));
+  EXPECT_FALSE(a->isValid()) << "a one-shot timer is spent after it fires";
+  EXPECT_TRUE(c->isValid());
+}
+
+TEST_F(RunLoopTest, InvalidateStopsARepeatingTimerAndReleasesItsAction) {
+  auto held = std::make_shared<int>(7);
+  std::weak_ptr<int> watch = held;
+  int ticks = 0;
+  auto t = Timer::scheduled(Seconds(5), true, [&ticks, held](Timer&) { ++ticks; });
+  held.reset();
+  advance(Seconds(10));
+  EXPECT_EQ(ticks, 2);
+  EXPECT_FALSE(watch.expired()) << "a scheduled timer keeps its action's captures alive";
+  t->invalidate();
+  EXPECT_TRUE(watch.expired());
+  advance(Seconds(10));
+  EXPECT_EQ(ticks, 2);
+  EXPECT_FALSE(t->isValid());
+}
+
+TEST_F(RunLoopTest, FireRunsNowWithoutChangingTheSchedule) {
+  int ticks = 0;
+  auto t = Timer::scheduled(Seconds(5), true, [&](Timer&) { ++ticks; });
+  t->fire();
+  EXPECT_EQ(ticks, 1);
+  advance(Seconds(4.9));
+  EXPECT_EQ(ticks, 1);
+  advance(Seconds(0.1));
+  EXPECT_EQ(ticks, 2);
+}
+
+TEST_F(RunLoopTest, ATimerCanInvalidateItselfFromItsAction) {
+  int ticks = 0;
+  auto t = Timer::scheduled(Seconds(1), true, [&](Timer& self) {
+    if (++ticks == 3) self.invalidate();
+  });
+  advance(Seconds(10));
+  EXPECT_EQ(ticks, 3);
+}
+
+TEST_F(RunLoopTest, WorkThreadsHandResultsToTheMainThread) {
+  std::atomic<bool> onMainAsync{false}, onMainSync{false};
+  bool done = false;
+  Thread::detachNew("threadFun:", [&] {
+    EXPECT_EQ(Thread::currentName(), "threadFun:");
+    RunLoop::main().sync([&] { onMainSync = RunLoop::main().isMainThread(); });
+    RunLoop::main().post([&] {
+      onMainAsync = RunLoop::main().isMainThread();
+      done = true;
+    });
+  });
+  ASSERT_TRUE(runUntil([&] { return done; }));
+  EXPECT_TRUE(onMainSync);
+  EXPECT_TRUE(onMainAsync);
+}
+
+TEST_F(RunLoopTest, SleepOnAWorkThreadFollowsTheVirtualClock) {
+  std::atomic<bool> woke{false};
+  Thread::detachNew("reSetParams:", [&] {
+    Thread::sleep(Seconds(6));
+    woke = true;
+  });
+  // Real time passes, virtual time does not: the sleeper stays asleep.
+  runUntil([] { return false; }, Seconds(0.1));
+  EXPECT_FALSE(woke);
+  advance(Seconds(5));
+  runUntil([] { return false; }, Seconds(0.05));
+  EXPECT_FALSE(woke);
+  advance(Seconds(1));
+  EXPECT_TRUE(runUntil([&] { return woke.load(); }));
+}
+
+TEST_F(RunLoopTest, AfterRunsAOneShotBlockOnTheClock) {
+  int ran = 0;
+  RunLoop::main().after(Seconds(2), [&] { ++ran; });
+  advance(Seconds(1.99));
+  EXPECT_EQ(ran, 0);
+  advance(Seconds(0.01));
+  EXPECT_EQ(ran, 1);
+  advance(Seconds(5));
+  EXPECT_EQ(ran, 1);
+  EXPECT_EQ(RunLoop::main().pendingTimers(), 0u);
+}

@@ -1,0 +1,76 @@
+#include "AppTest.h"
+
+#include <cstdlib>
+#include <random>
+
+#include "platform/core/AppFolders.h"
+#include "platform/core/Config.h"
+#include "platform/core/RunLoop.h"
+#include "platform/core/Thread.h"
+
+namespace testsupport {
+namespace fs = std::filesystem;
+
+fs::path makeTempDir(const std::string& prefix) {
+  std::random_device rd;
+  for (int i = 0; i < 100; ++i) {
+    fs::path p = fs::temp_directory_path() / (prefix + std::to_string(rd()));
+    std::error_code ec;
+    if (fs::create_directory(p, ec)) return p;
+  }
+  throw std::runtime_error("no temp dir");
+}
+
+fs::path sourceDir() {
+  const char* s = std::getenv("BUSRIDER_SOURCE_DIR");
+  return s ? fs::path(s) : fs::current_path();
+}
+
+fs::path buildDir() {
+  const char* s = std::getenv("BUSRIDER_BUILD_DIR");
+  return s ? fs::path(s) : fs::current_path();
+}
+
+fs::path sharedDataDir() {
+  if (const char* s = std::getenv("BUSRIDER_DATA_DIR")) return s;
+  return sourceDir().parent_path() / "shared" / "data";
+}
+
+void AppTest::SetUp() {
+  console_ = std::make_unique<platform::ConsoleCapture>();
+  home_ = makeTempDir("busrider-test-");
+  platform::AppFolders::setHome(home_);
+  platform::Config::instance().clearOverrides();
+  auto& loop = platform::RunLoop::main();
+  loop.attachToCurrentThread();
+  loop.reset();
+  loop.clock().setVirtual(true);
+}
+
+void AppTest::TearDown() {
+  waitForThreads();
+  platform::RunLoop::main().reset();
+  platform::Config::instance().clearOverrides();
+  std::error_code ec;
+  fs::remove_all(home_, ec);
+  console_.reset();
+}
+
+void AppTest::advance(platform::Seconds s) { platform::RunLoop::main().advance(s); }
+
+bool AppTest::runUntil(const std::function<bool()>& done, platform::Seconds timeout) {
+  return platform::RunLoop::main().runUntil(done, timeout);
+}
+
+void AppTest::waitForThreads() {
+  // A work thread may sleep on the virtual clock: keep moving it while waiting.
+  auto& loop = platform::RunLoop::main();
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (platform::Thread::running() > 0 && std::chrono::steady_clock::now() < deadline) {
+    loop.runOnce(platform::Seconds(0.005));
+    if (loop.clock().isVirtual()) loop.advance(platform::Seconds(1));
+  }
+  EXPECT_EQ(platform::Thread::running(), 0) << "work threads still running";
+}
+
+}  // namespace testsupport
