@@ -1,0 +1,114 @@
+#include "platform/net/HttpClient.h"
+
+#include <curl/curl.h>
+
+#include <memory>
+#include <mutex>
+
+namespace platform {
+namespace {
+
+// libcurl's global set-up is not thread-safe; it runs once for the process
+// before the first handle is made, and is left in place until exit.
+void globalInitOnce() {
+  static std::once_flag once;
+  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+struct EasyDeleter {
+  void operator()(CURL* h) const { curl_easy_cleanup(h); }
+};
+using EasyHandle = std::unique_ptr<CURL, EasyDeleter>;
+
+struct SlistDeleter {
+  void operator()(curl_slist* l) const { curl_slist_free_all(l); }
+};
+using HeaderList = std::unique_ptr<curl_slist, SlistDeleter>;
+
+struct Sink {
+  std::string body;
+  bool overflow = false;
+};
+
+size_t writeBody(char* data, size_t size, size_t count, void* user) {
+  auto* sink = static_cast<Sink*>(user);
+  const size_t n = size * count;
+  if (sink->body.size() + n > HttpClient::kMaxReplyBytes) {
+    sink->overflow = true;
+    return 0;  // makes curl stop with a write error
+  }
+  sink->body.append(data, n);
+  return n;
+}
+
+// Only plain absolute http(s) addresses are sent; anything else (empty text,
+// another scheme, no host) is a failed request without any traffic.
+bool plausibleUrl(const std::string& url) {
+  auto starts = [&](std::string_view p) { return url.rfind(p, 0) == 0; };
+  if (!starts("http://") && !starts("https://")) return false;
+  if (url.find_first_of(std::string_view(" \t\r\n\0", 5)) != std::string::npos) return false;
+  return true;
+}
+
+std::optional<std::string> perform(const std::string& url, const std::string_view* body,
+                                   Seconds timeout) {
+  if (!plausibleUrl(url)) return std::nullopt;
+  globalInitOnce();
+  EasyHandle h(curl_easy_init());
+  if (!h) return std::nullopt;
+
+  // curl checks the address itself; a parse failure ends the request here.
+  CURLU* parsed = curl_url();
+  if (!parsed) return std::nullopt;
+  const CURLUcode uc = curl_url_set(parsed, CURLUPART_URL, url.c_str(), 0);
+  char* host = nullptr;
+  const bool hostOk = uc == CURLUE_OK && curl_url_get(parsed, CURLUPART_HOST, &host, 0) == CURLUE_OK &&
+                      host != nullptr && host[0] != '\0';
+  curl_free(host);
+  curl_url_cleanup(parsed);
+  if (!hostOk) return std::nullopt;
+
+  Sink sink;
+  long timeoutMs = static_cast<long>(timeout.count() * 1000.0);
+  if (timeoutMs < 1) timeoutMs = 1;
+
+  curl_easy_setopt(h.get(), CURLOPT_URL, url.c_str());
+  curl_easy_setopt(h.get(), CURLOPT_PROTOCOLS_STR, "http,https");
+  curl_easy_setopt(h.get(), CURLOPT_NOSIGNAL, 1L);  // time-outs without SIGALRM: safe on threads
+  curl_easy_setopt(h.get(), CURLOPT_TIMEOUT_MS, timeoutMs);
+  curl_easy_setopt(h.get(), CURLOPT_CONNECTTIMEOUT_MS, timeoutMs);
+  curl_easy_setopt(h.get(), CURLOPT_FOLLOWLOCATION, 0L);
+  curl_easy_setopt(h.get(), CURLOPT_WRITEFUNCTION, &writeBody);
+  curl_easy_setopt(h.get(), CURLOPT_WRITEDATA, &sink);
+
+  HeaderList headers;
+  if (body != nullptr) {
+    curl_easy_setopt(h.get(), CURLOPT_POST, 1L);
+    curl_easy_setopt(h.get(), CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body->size()));
+    // The view outlives the synchronous transfer, so curl may read it in place.
+    curl_easy_setopt(h.get(), CURLOPT_POSTFIELDS, body->empty() ? "" : body->data());
+    // No header of the client's own: curl would otherwise label the body as a
+    // form and hold large bodies back for a "100 Continue" answer.
+    headers.reset(curl_slist_append(nullptr, "Content-Type:"));
+    if (headers) curl_slist_append(headers.get(), "Expect:");
+    curl_easy_setopt(h.get(), CURLOPT_HTTPHEADER, headers.get());
+  } else {
+    curl_easy_setopt(h.get(), CURLOPT_HTTPGET, 1L);
+  }
+
+  const CURLcode rc = curl_easy_perform(h.get());
+  if (rc != CURLE_OK || sink.overflow) return std::nullopt;
+  return std::move(sink.body);
+}
+
+}  // namespace
+
+std::optional<std::string> HttpClient::post(const std::string& url, std::string_view body, Seconds timeout) {
+  return perform(url, &body, timeout);
+}
+
+std::optional<std::string> HttpClient::get(const std::string& url, Seconds timeout) {
+  return perform(url, nullptr, timeout);
+}
+
+}  // namespace platform
