@@ -70,6 +70,11 @@ int Connection::changes() {
   return db_->getChanges();
 }
 
+bool Connection::inTransaction() {
+  Lock guard(mutex_);
+  return sqlite3_get_autocommit(db_->getHandle()) == 0;
+}
+
 bool Connection::isReadOnly() {
   Lock guard(mutex_);
   return sqlite3_db_readonly(db_->getHandle(), "main") == 1;
@@ -78,6 +83,11 @@ bool Connection::isReadOnly() {
 int errorCode(const std::exception& e) {
   if (auto s = dynamic_cast<const SQLite::Exception*>(&e)) return s->getErrorCode();
   return 0;
+}
+
+bool isDamagedFile(const std::exception& e) {
+  const int code = errorCode(e) & 0xFF;
+  return code == SQLITE_NOTADB || code == SQLITE_CORRUPT;
 }
 
 }  // namespace platform::sql

@@ -51,6 +51,8 @@ class Connection : public std::enable_shared_from_this<Connection> {
   int64_t lastInsertRowid();
   // Rows changed by the last INSERT, UPDATE or DELETE.
   int changes();
+  // True while a transaction is open on this connection.
+  bool inTransaction();
   // True when SQLite could open the file for reading only.
   bool isReadOnly();
   // "" for an in-memory database.
@@ -71,5 +73,7 @@ class Connection : public std::enable_shared_from_this<Connection> {
 
 // The SQLite result code of a failure thrown by this layer; 0 for other errors.
 int errorCode(const std::exception& e);
+// True when the failure says that the file is not a database or is damaged.
+bool isDamagedFile(const std::exception& e);
 
 }  // namespace platform::sql

@@ -28,11 +28,14 @@ class TransactionTest : public testsupport::AppTest {
 };
 
 TEST_F(TransactionTest, CommitKeepsTheChanges) {
+  EXPECT_FALSE(db->inTransaction());
   {
     Transaction tx(*db);
+    EXPECT_TRUE(db->inTransaction());
     db->exec("DELETE FROM t");
     db->prepare("INSERT INTO t VALUES (?)").bind(1, "new").step();
     tx.commit();
+    EXPECT_FALSE(db->inTransaction());
   }
   EXPECT_EQ(rows(), std::vector<std::string>{"new"});
 }

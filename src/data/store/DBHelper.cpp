@@ -1,0 +1,221 @@
+#include "data/store/DBHelper.h"
+
+#include <mutex>
+
+#include "data/ConstData.h"
+#include "platform/core/AppFolders.h"
+#include "platform/core/Config.h"
+#include "platform/core/Console.h"
+#include "platform/sql/Attempt.h"
+#include "platform/sql/Statement.h"
+#include "platform/sql/Transaction.h"
+
+namespace data {
+namespace fs = std::filesystem;
+using platform::Console;
+using platform::sql::Connection;
+using platform::sql::Transaction;
+
+namespace {
+
+void registerDefaults() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    platform::Config::instance().setDefault(DBHelper::kHomeCityCodeKey, std::to_string(DBHelper::kDefaultHomeCityCode));
+  });
+}
+
+// Renames a damaged database file (and any journal beside it, which must not
+// be replayed into the new file) to the first free "<name>.damaged[.N]".
+// Answers the new name of the file, or nothing when it could not be moved.
+std::optional<fs::path> moveAside(const fs::path& file) {
+  std::error_code ec;
+  fs::path target = file.string() + ".damaged";
+  for (int n = 1; fs::exists(target, ec) && n < 1000; ++n) target = file.string() + ".damaged." + std::to_string(n);
+  fs::rename(file, target, ec);
+  if (ec) return std::nullopt;
+  for (const char* suffix : {"-journal", "-wal", "-shm"}) {
+    const fs::path side = file.string() + suffix;
+    if (fs::exists(side, ec)) fs::rename(side, target.string() + suffix, ec);
+  }
+  return target;
+}
+
+}  // namespace
+
+DBHelper::DBHelper() : db_(openDatabase()) { createTables(); }
+
+int64_t DBHelper::homeCityCode() {
+  registerDefaults();
+  return platform::Config::instance().getInteger(kHomeCityCodeKey, kDefaultHomeCityCode);
+}
+
+std::string DBHelper::getDBPath() {
+  auto docs = platform::AppFolders::documents();
+  const fs::path folder = docs ? *docs : platform::AppFolders::home() / "Documents";
+  return (folder / kFileName).string();
+}
+
+std::shared_ptr<Connection> DBHelper::openDatabase() {
+  auto docs = platform::AppFolders::documents();
+  if (!docs) {
+    Console::print("database folder unavailable, keeping data in memory: " + getDBPath());
+    return Connection::openInMemory();
+  }
+  const fs::path path = *docs / kFileName;
+  try {
+    auto db = Connection::open(path);
+    if (db->isReadOnly()) Console::print("database is read-only: " + path.string());
+    return db;
+  } catch (const std::exception& e) {
+    std::error_code ec;
+    if (platform::sql::isDamagedFile(e) && fs::is_regular_file(path, ec)) {
+      if (auto aside = moveAside(path)) {
+        try {
+          auto db = Connection::open(path);
+          Console::print("database damaged, moved aside to " + aside->string());
+          return db;
+        } catch (const std::exception&) {
+          // falls through to the in-memory database below
+        }
+      }
+    }
+    Console::print("database open failed, keeping data in memory: " + path.string() + ": " + e.what());
+    return Connection::openInMemory();
+  }
+}
+
+void DBHelper::createTables() {
+  platform::sql::attemptRun("createTables", [&] {
+    Transaction tx(*db_);
+    for (const auto& layout : tableLayouts()) db_->exec(creationText(layout));
+    tx.commit();
+  });
+}
+
+void DBHelper::resetCityList(const std::vector<SwitchCity>& list) {
+  platform::sql::attemptRun("resetCityList", [&] {
+    Transaction tx(*db_);
+    db_->exec("DELETE FROM phone_switch_city");
+    insertCities(list);
+    tx.commit();
+  });
+}
+
+void DBHelper::insertCityList(const std::vector<SwitchCity>& list) {
+  platform::sql::attemptRun("insertCityList", [&] {
+    auto lock = db_->lock();
+    if (db_->inTransaction()) {  // our own thread's: we hold the lock
+      insertCities(list);
+      return;
+    }
+    Transaction tx(*db_);
+    insertCities(list);
+    tx.commit();
+  });
+}
+
+void DBHelper::insertCities(const std::vector<SwitchCity>& list) {
+  const int64_t home = homeCityCode();
+  bool stored = false;
+  for (const auto& sc : list) {
+    if (sc.cityCode != home) continue;
+    // The directory names one city once; a repeat would break the key and
+    // with it the whole new directory, so the first entry wins.
+    if (stored) continue;
+    Console::print("sc.cityName = " + sc.cityName.value_or(""));
+    auto st = db_->prepare(
+        "INSERT INTO phone_switch_city(cityCode,cityName,serverPort, centerX,centerY,ip,goServerPort) "
+        "values (?, ?, ?, ?, ?, ?, ?)");
+    st.bind(1, sc.cityCode)
+        .bind(2, sc.cityName)
+        .bind(3, sc.serverPort)
+        .bind(4, sc.centerX)
+        .bind(5, sc.centerY)
+        .bind(6, sc.ip)
+        .bind(7, sc.goServerPort);
+    st.step();
+    stored = true;
+  }
+}
+
+City DBHelper::getCityByCode(int64_t code) {
+  City city;
+  city.cityCode = code;
+  city.cityName = platform::sql::attempt("getCityByCode", [&]() -> std::optional<std::string> {
+    auto st = db_->prepare("SELECT * FROM phone_switch_city WHERE cityCode = ?");
+    st.bind(1, code);
+    if (!st.step()) return std::nullopt;
+    return st.text(1);
+  });
+  return city;
+}
+
+bool DBHelper::saveInterfaceData(const std::optional<std::vector<std::shared_ptr<InterfaceBean>>>& list, bool) {
+  const ConstData::AdMap adverts = ConstData::adMap();
+  const DBTables& t = tables_;
+  return platform::sql::attemptRun("saveInterfaceData", [&] {
+    // One transaction: a reader sees the old menu or the new one, and a
+    // failure part-way leaves the old one.
+    Transaction tx(*db_);
+    t.interface.deleteAll(*db_);
+    if (list) {
+      for (const auto& e : *list) {
+        if (!e) continue;
+        // Entries missing a label or address are kept with empty texts.
+        t.interface.insert(*db_, {t.interface_icon << e->icon.value_or(""),
+                                  t.interface_iconType << e->iconType.value_or(""),
+                                  t.interface_title << e->title.value_or(""),
+                                  t.interface_webURL << e->webURL.value_or(""),
+                                  t.interface_drawable << e->drawable, t.interface_path << e->path});
+      }
+    }
+    t.advert.deleteAll(*db_);
+    for (const auto& [page, ad] : adverts) {
+      if (!ad) continue;
+      std::optional<platform::sql::Blob> images;
+      if (auto bytes = ad->getListData()) images = platform::sql::Blob{std::move(*bytes)};
+      t.advert.insert(*db_, {t.advert_page << ad->page.value_or(page), t.advert_showType << ad->showType.value_or(""),
+                             t.advert_delay << ad->delay, t.advert_interfaces << std::move(images)});
+    }
+    tx.commit();
+  });
+}
+
+std::vector<std::shared_ptr<InterfaceBean>> DBHelper::readInterfaceData() {
+  const DBTables& t = tables_;
+  return platform::sql::attempt("readInterfaceData", [&] {
+    std::vector<std::shared_ptr<InterfaceBean>> out;
+    for (const auto& row : t.interface.selectAll(*db_)) {
+      auto b = std::make_shared<InterfaceBean>();
+      b->icon = t.interface_icon(row);
+      b->iconType = t.interface_iconType(row);
+      b->title = t.interface_title(row);
+      b->webURL = t.interface_webURL(row);
+      b->path = t.interface_path(row);
+      out.push_back(std::move(b));
+    }
+    return out;
+  });
+}
+
+std::vector<std::shared_ptr<AdvertBean>> DBHelper::readAdvertData() {
+  const DBTables& t = tables_;
+  return platform::sql::attempt("readAdvertData", [&] {
+    std::vector<std::shared_ptr<AdvertBean>> out;
+    for (const auto& row : t.advert.selectAll(*db_)) {
+      auto a = std::make_shared<AdvertBean>();
+      a->page = t.advert_page(row);
+      a->showType = t.advert_showType(row);
+      a->delay = t.advert_delay(row);
+      if (auto images = t.advert_interfaces(row)) {
+        a->setListData(images->bytes);
+        if (!a->iList) Console::print("readAdvertData: images of advert " + *a->page + " unreadable");
+      }
+      out.push_back(std::move(a));
+    }
+    return out;
+  });
+}
+
+}  // namespace data

@@ -1,0 +1,80 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "data/records/AdvertBean.h"
+#include "data/records/City.h"
+#include "data/records/InterfaceBean.h"
+#include "data/records/SwitchCity.h"
+#include "data/store/DBTables.h"
+#include "platform/sql/Connection.h"
+
+namespace data {
+
+// The owner of the app's local database: the file "norvale.sqlite3" in the
+// Documents folder, its one connection and the twelve tables. It reads and
+// writes the city table, the menu table and the advert table itself; every
+// other statement of the app goes through `getDB()`.
+//
+// Made once by the city manager, which keeps it for the life of the process
+// and hands it to the other managers. Any thread may call it: each operation
+// holds the connection's lock for its whole length, and the multi-statement
+// writes run in one transaction, so a reader never sees half of a write and a
+// failed write leaves the old rows. No operation throws: a failure prints one
+// console line and gives the empty result.
+//
+// When the file cannot be used, the database still works: a file that is not
+// a database is moved aside (kept as "norvale.sqlite3.damaged", never
+// deleted) and a new one is made; when no file can be opened at all (no
+// usable app home) the data lives in memory for this run.
+class DBHelper {
+ public:
+  // Configuration key of the home-city code: the one city of the directory
+  // that this build serves. The local bus-data server uses the same default.
+  static constexpr const char* kHomeCityCodeKey = "BUSRIDER_HOME_CITY_CODE";
+  static constexpr int64_t kDefaultHomeCityCode = 36085;
+  static constexpr const char* kFileName = "norvale.sqlite3";
+
+  // Opens (or creates) the database and creates the missing tables.
+  DBHelper();
+
+  // The open connection; never null.
+  std::shared_ptr<platform::sql::Connection> getDB() const { return db_; }
+  // Full path of the database file.
+  static std::string getDBPath();
+  // Runs the twelve creation statements (existing tables stay as they are).
+  void createTables();
+
+  // Replaces the stored city directory with the home city's entry of `list`.
+  void resetCityList(const std::vector<SwitchCity>& list);
+  // Stores the home city's entry of `list` (its first one); others are skipped.
+  void insertCityList(const std::vector<SwitchCity>& list);
+  // The city with `code` and its stored name; no name when not stored.
+  City getCityByCode(int64_t code);
+
+  // Replaces the stored menu entries with `list` (none when absent) and the
+  // stored adverts with those of ConstData's advert map. True when saved;
+  // on failure the old menu and adverts stay. `unused` changes nothing.
+  bool saveInterfaceData(const std::optional<std::vector<std::shared_ptr<InterfaceBean>>>& list, bool unused = false);
+  // The stored menu entries in saved order (`gId` and `drawable` absent).
+  std::vector<std::shared_ptr<InterfaceBean>> readInterfaceData();
+  // The stored adverts in table order.
+  std::vector<std::shared_ptr<AdvertBean>> readAdvertData();
+
+  const DBTables& tables() const { return tables_; }
+  // The home-city code in force.
+  static int64_t homeCityCode();
+
+ private:
+  static std::shared_ptr<platform::sql::Connection> openDatabase();
+  void insertCities(const std::vector<SwitchCity>& list);
+
+  DBTables tables_;
+  std::shared_ptr<platform::sql::Connection> db_;
+};
+
+}  // namespace data
