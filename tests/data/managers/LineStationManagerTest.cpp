@@ -1,0 +1,152 @@
+#include <gtest/gtest.h>
+
+#include "ManagerTest.h"
+#include "data/BusMonitor.h"
+#include "data/LineManager.h"
+#include "data/StationManager.h"
+
+using data::LineBean;
+using data::LineHistory;
+using data::LineManager;
+using data::StationManager;
+
+class LineStationManagerTest : public ManagerTest {
+ protected:
+  void SetUp() override {
+    ManagerTest::SetUp();
+    serveSmallCity();
+    ASSERT_TRUE(data::CityManager::getInstance()->updateCityServer(false));
+    lines_.emplace();
+    stations_.emplace();
+  }
+  static std::vector<std::string> names(const std::vector<LineBean>& lines) {
+    std::vector<std::string> out;
+    for (auto& l : lines) out.push_back(*l.lineName + "/" + std::to_string(*l.sxx));
+    return out;
+  }
+  // Made after the city manager of the case exists.
+  std::optional<LineManager> lines_;
+  std::optional<StationManager> stations_;
+};
+
+TEST_F(LineStationManagerTest, QueryLinesByPrefixWithLikeMeaning) {
+  struct Case {
+    std::optional<std::string> text;
+    std::vector<std::string> want;
+  };
+  const std::vector<Case> cases = {
+      {std::nullopt, {"S40/0", "S40/1", "s42/0", "1路/0", "1路/1"}},
+      {"", {"S40/0", "S40/1", "s42/0", "1路/0", "1路/1"}},
+      {"S4", {"S40/0", "S40/1", "s42/0"}},  // ASCII letters match either case
+      {"s40", {"S40/0", "S40/1"}},
+      {"1", {"1路/0", "1路/1"}},
+      {"_4", {"S40/0", "S40/1", "s42/0"}},  // "_" stays a wildcard
+      {"%路", {"1路/0", "1路/1"}},
+      {"S40'", {}},                           // a quote finds nothing and breaks nothing
+      {"x' OR '1'='1", {}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(names(lines_->queryLines(c.text)), c.want) << c.text.value_or("<none>");
+  auto first = lines_->queryLines(std::string("S40")).at(0);
+  EXPECT_EQ(first.gid, 1);
+  EXPECT_EQ(first.lineCode, 100);
+  EXPECT_EQ(first.beginStation, "A");
+  EXPECT_EQ(first.secondStation, "B");
+  EXPECT_EQ(first.endStation, "St. John's");
+  EXPECT_TRUE(first.stations.empty());
+  EXPECT_TRUE(console_->lines().empty() || console_->lines().back().find("failed") == std::string::npos);
+}
+
+TEST_F(LineStationManagerTest, GetLineListsStopsInTravelOrderWithDistances) {
+  auto zero = lines_->getLine(100, 0);
+  ASSERT_EQ(zero.stations.size(), 3u);
+  EXPECT_EQ(zero.stations[0].stationName, "A");
+  EXPECT_EQ(zero.stations[2].stationName, "St. John's");
+  EXPECT_EQ(zero.stations[0].distance, 0.0);
+  EXPECT_EQ(*zero.stations[1].distance,
+            data::BusMonitor::getDistance(*zero.stations[0].lng, *zero.stations[0].lat, *zero.stations[1].lng,
+                                          *zero.stations[1].lat));
+  EXPECT_GT(*zero.stations[1].distance, 0.0);
+  EXPECT_EQ(zero.lineName, "S40");
+  EXPECT_EQ(zero.beginStation, "A");
+  EXPECT_EQ(zero.endStation, "St. John's");
+  EXPECT_FALSE(zero.secondStation);
+  EXPECT_FALSE(zero.gid);
+  EXPECT_EQ(zero.lineCode, 100);
+  EXPECT_EQ(zero.sxx, 0);
+  EXPECT_DOUBLE_EQ(*zero.stations[0].lat, 40.5);
+  EXPECT_DOUBLE_EQ(*zero.stations[0].lng, 74.0);
+
+  auto one = lines_->getLine(100, 1);
+  ASSERT_EQ(one.stations.size(), 3u);
+  EXPECT_EQ(one.stations.front().stationId, 3);
+  EXPECT_EQ(one.stations.back().stationId, 1);
+  EXPECT_EQ(one.beginStation, "St. John's");
+  auto single = lines_->getLine(101, 0);
+  EXPECT_EQ(single.beginStation, single.endStation);
+  auto none = lines_->getLine(101, 1);
+  EXPECT_FALSE(none.lineCode);
+  EXPECT_FALSE(none.sxx);
+  EXPECT_TRUE(none.stations.empty());
+}
+
+TEST_F(LineStationManagerTest, LineHistoryKeepsOrderAndSecondStations) {
+  EXPECT_TRUE(lines_->getLineHistory().empty());
+  LineHistory a{100, "S40", 0, "B", "A", "St. John's"};
+  LineHistory b{102, "1路", 1, std::nullopt, "C", "B"};
+  lines_->addLineHistory(a);
+  lines_->addLineHistory(b);
+  lines_->addLineHistory(a);  // no key: callers test for duplicates
+  auto his = lines_->getLineHistory();
+  ASSERT_EQ(his.size(), 3u);
+  EXPECT_EQ(his[0].lineHisId, 100);
+  EXPECT_EQ(his[0].secondStation, "B");
+  EXPECT_EQ(his[0].endStation, "St. John's");
+  EXPECT_EQ(his[1].lineName, "1路");
+  EXPECT_FALSE(his[1].secondStation);
+  lines_->clearLineHistory();
+  EXPECT_TRUE(lines_->getLineHistory().empty());
+}
+
+TEST_F(LineStationManagerTest, BeginTextSplitsAtTheFirstSemicolon) {
+  struct Case {
+    const char* text;
+    std::optional<std::string> begin, second;
+  };
+  for (const auto& c : std::vector<Case>{{"A;B", "A", "B"}, {"A;", "A", ""}, {"A;B;C", "A", "B;C"}, {"A", "A", std::nullopt}}) {
+    std::optional<std::string> begin, second;
+    LineManager::splitBeginText(c.text, begin, second);
+    EXPECT_EQ(begin, c.begin) << c.text;
+    EXPECT_EQ(second, c.second) << c.text;
+  }
+}
+
+TEST_F(LineStationManagerTest, StationSearchAndLinesThroughAStop) {
+  EXPECT_EQ(stations_->queryStations("John"), std::vector<std::string>{"St. John's"});
+  EXPECT_EQ(stations_->queryStations("'s"), std::vector<std::string>{"St. John's"});
+  EXPECT_EQ(stations_->queryStations("").size(), 5u) << "every distinct name";
+  EXPECT_TRUE(stations_->queryStations("x' OR '1'='1").empty());
+
+  auto through = stations_->getStationLines("B");
+  EXPECT_EQ(names(through), (std::vector<std::string>{"S40/0", "S40/1", "1路/0", "1路/1"}));
+  EXPECT_EQ(through[0].beginStation, "A");
+  EXPECT_EQ(through[0].secondStation, "B");
+  EXPECT_FALSE(through[0].gid);
+  EXPECT_TRUE(stations_->getStationLines("Nowhere").empty());
+  EXPECT_EQ(stations_->getStationLines("St. John's").size(), 2u);
+
+  // A stop whose line has no line_info row for that direction adds nothing.
+  data::CityManager::getInstance()->getDBHelper()->getDB()->exec("DELETE FROM line_info WHERE lineCode = 102 AND sxx = 1");
+  EXPECT_EQ(names(stations_->getStationLines("C")), std::vector<std::string>{"1路/0"});
+}
+
+TEST_F(LineStationManagerTest, StationHistory) {
+  stations_->addStationHistory("St. John's");
+  stations_->addStationHistory("B");
+  EXPECT_EQ(stations_->getStationHistory(), (std::vector<std::string>{"St. John's", "B"}));
+  console_->clear();
+  stations_->addStationHistory("B");  // the name is the key: refused, reported, nothing lost
+  EXPECT_EQ(console_->lines().size(), 1u);
+  EXPECT_EQ(stations_->getStationHistory().size(), 2u);
+  stations_->clearStationHistory();
+  EXPECT_TRUE(stations_->getStationHistory().empty());
+}
