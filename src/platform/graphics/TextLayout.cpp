@@ -1,0 +1,99 @@
+#include "platform/graphics/TextLayout.h"
+
+#include <cairo.h>
+#include <pango/pangocairo.h>
+
+#include <cmath>
+#include <memory>
+
+namespace platform {
+namespace {
+
+struct GObjectUnref {
+  void operator()(void* p) const { g_object_unref(p); }
+};
+struct FontDescriptionFree {
+  void operator()(PangoFontDescription* d) const { pango_font_description_free(d); }
+};
+using LayoutPtr = std::unique_ptr<PangoLayout, GObjectUnref>;
+
+// Pango wants valid UTF-8; bad bytes from a server must not reach it.
+std::string validUtf8(const std::string& text) {
+  if (g_utf8_validate(text.data(), static_cast<gssize>(text.size()), nullptr)) return text;
+  gchar* fixed = g_utf8_make_valid(text.data(), static_cast<gssize>(text.size()));
+  std::string out(fixed);
+  g_free(fixed);
+  return out;
+}
+
+LayoutPtr makeLayout(cairo_t* cr, const std::string& text, const TextStyle& style, double width) {
+  LayoutPtr layout(pango_cairo_create_layout(cr));
+  std::unique_ptr<PangoFontDescription, FontDescriptionFree> desc(
+      pango_font_description_from_string(style.font.pangoDescription().c_str()));
+  pango_layout_set_font_description(layout.get(), desc.get());
+  const std::string t = validUtf8(text);
+  pango_layout_set_text(layout.get(), t.c_str(), static_cast<int>(t.size()));
+  switch (style.alignment) {
+    case TextAlignment::Left: pango_layout_set_alignment(layout.get(), PANGO_ALIGN_LEFT); break;
+    case TextAlignment::Center: pango_layout_set_alignment(layout.get(), PANGO_ALIGN_CENTER); break;
+    case TextAlignment::Right: pango_layout_set_alignment(layout.get(), PANGO_ALIGN_RIGHT); break;
+  }
+  if (width > 0) {
+    pango_layout_set_width(layout.get(), static_cast<int>(width * PANGO_SCALE));
+    const bool single = style.numberOfLines == 1;
+    pango_layout_set_wrap(layout.get(),
+                          style.lineBreakMode == LineBreakMode::CharWrapping ? PANGO_WRAP_CHAR : PANGO_WRAP_WORD_CHAR);
+    PangoEllipsizeMode ellipsize = PANGO_ELLIPSIZE_NONE;
+    switch (style.lineBreakMode) {
+      case LineBreakMode::TruncatingHead: ellipsize = PANGO_ELLIPSIZE_START; break;
+      case LineBreakMode::TruncatingMiddle: ellipsize = PANGO_ELLIPSIZE_MIDDLE; break;
+      case LineBreakMode::TruncatingTail: ellipsize = PANGO_ELLIPSIZE_END; break;
+      default: break;
+    }
+    if (single && ellipsize == PANGO_ELLIPSIZE_NONE) {
+      // One line that clips: do not wrap at all.
+      pango_layout_set_width(layout.get(), -1);
+    } else {
+      pango_layout_set_ellipsize(layout.get(), ellipsize == PANGO_ELLIPSIZE_NONE ? PANGO_ELLIPSIZE_END : ellipsize);
+    }
+    if (style.numberOfLines > 0) pango_layout_set_height(layout.get(), -style.numberOfLines);
+  } else if (style.numberOfLines > 0) {
+    pango_layout_set_height(layout.get(), -style.numberOfLines);
+  }
+  return layout;
+}
+
+// A measuring context that needs no target bitmap of its own.
+cairo_t* measuringContext() {
+  static cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1, 1);
+  static cairo_t* cr = cairo_create(surface);
+  return cr;
+}
+
+}  // namespace
+
+Size TextLayout::measure(const std::string& text, const TextStyle& style, double maxWidth) {
+  if (text.empty()) return {0, 0};
+  LayoutPtr layout = makeLayout(measuringContext(), text, style, maxWidth);
+  int w = 0, h = 0;
+  pango_layout_get_pixel_size(layout.get(), &w, &h);
+  return {static_cast<double>(w), static_cast<double>(h)};
+}
+
+void TextLayout::draw(cairo_t* cr, const std::string& text, const Rect& rect, const TextStyle& style) {
+  if (text.empty() || rect.isEmpty()) return;
+  LayoutPtr layout = makeLayout(cr, text, style, rect.width());
+  int w = 0, h = 0;
+  pango_layout_get_pixel_size(layout.get(), &w, &h);
+  double y = rect.y();
+  if (style.verticallyCentered && h < rect.height()) y += (rect.height() - h) / 2;
+  cairo_save(cr);
+  cairo_rectangle(cr, rect.x(), rect.y(), rect.width(), rect.height());
+  cairo_clip(cr);
+  cairo_set_source_rgba(cr, style.color.red, style.color.green, style.color.blue, style.color.alpha);
+  cairo_move_to(cr, rect.x(), y);
+  pango_cairo_show_layout(cr, layout.get());
+  cairo_restore(cr);
+}
+
+}  // namespace platform
