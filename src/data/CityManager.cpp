@@ -6,6 +6,7 @@
 
 #include "data/ConstData.h"
 #include "data/server/JsonReply.h"
+#include "data/store/DBTables.h"
 #include "platform/core/Config.h"
 #include "platform/core/Console.h"
 #include "platform/sql/Attempt.h"
@@ -208,7 +209,12 @@ bool CityManager::storeStopTable(const std::vector<ZDXX>& staList, int64_t dbVer
     db->exec("Delete FROM line_info");
     db->exec("Delete FROM ZD_XX");
     db->exec("Delete FROM ZD_Ver");
+    // Building the stop table's lookup indexes once after the bulk insert is
+    // far cheaper than keeping them up to date row by row.
+    db->exec("DROP INDEX IF EXISTS ZD_XX_line_sxx_zd");
+    db->exec("DROP INDEX IF EXISTS ZD_XX_zdname");
     insertZDXX(staList);
+    for (const auto& text : lookupIndexTexts()) db->exec(text);
     insLineData(staList);
     insVersor(dbVer);
     tx.commit();

@@ -89,6 +89,7 @@ void DBHelper::createTables() {
   platform::sql::attemptRun("createTables", [&] {
     Transaction tx(*db_);
     for (const auto& layout : tableLayouts()) db_->exec(creationText(layout));
+    for (const auto& text : lookupIndexTexts()) db_->exec(text);
     tx.commit();
   });
 }

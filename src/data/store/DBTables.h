@@ -26,6 +26,11 @@ const std::vector<TableLayout>& tableLayouts();
 // The creation statement of a table: its format with the marks filled in.
 std::string creationText(const TableLayout& layout);
 
+// Lookup indexes for the screens' queries on a large city: the stops of a
+// line in order, the lines through a stop by name, a line direction's row.
+// They change no table, row or result, only how fast the rows are found.
+const std::vector<std::string>& lookupIndexTexts();
+
 // The typed table and column definitions the database owner holds. Only the
 // menu (`interface`) and advert (`advert`) tables are used through them; the
 // others are reached by SQL text. Immutable after construction.

@@ -151,6 +151,24 @@ TEST_F(CityManagerTest, AFailedDownloadKeepsTheOldTables) {
   }
 }
 
+TEST_F(CityManagerTest, AFailureInTheMiddleOfTheReplacementRollsItAllBack) {
+  serveSmallCity(7);
+  auto cm = CityManager::getInstance();
+  ASSERT_TRUE(cm->updateCityServer(false));
+  auto db = cm->getDBHelper()->getDB();
+  db->exec("CREATE TRIGGER refuse BEFORE INSERT ON line_info BEGIN SELECT RAISE(ABORT, 'disk full'); END");
+  serveStops(nlohmann::json::array({stop("New", 1, 500, "N1", 0), stop("Newer", 2, 500, "N1", 0)}), 8);
+  console_->clear();
+  EXPECT_FALSE(cm->updateCityServer(false));
+  EXPECT_EQ(console_->count("updateCityServer failed: disk full"), 1);
+  EXPECT_EQ(count("ZD_XX"), 11);
+  EXPECT_EQ(count("line_info"), 5);
+  EXPECT_EQ(cm->getLocalVersion(), 7);
+  auto indexes = db->prepare("SELECT count(*) FROM sqlite_master WHERE type = 'index' AND tbl_name = 'ZD_XX'");
+  indexes.step();
+  EXPECT_EQ(indexes.int64(0), 2) << "the lookup indexes come back with the rollback";
+}
+
 TEST_F(CityManagerTest, AVersionOfZeroAlwaysDownloads) {
   serveSmallCity(0);
   auto cm = CityManager::getInstance();

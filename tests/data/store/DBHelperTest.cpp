@@ -77,10 +77,14 @@ class DBHelperTest : public testsupport::AppTest {
 
   static std::vector<std::pair<std::string, std::string>> schema(DBHelper& h) {
     std::vector<std::pair<std::string, std::string>> out;
-    // The key indexes SQLite makes by itself have no text; nothing else may exist.
-    auto extra = h.getDB()->prepare("SELECT count(*) FROM sqlite_master WHERE type != 'table' AND sql IS NOT NULL");
-    extra.step();
-    EXPECT_EQ(extra.int64(0), 0);
+    // Besides the key indexes SQLite makes by itself (they have no text), only
+    // the lookup indexes exist: no views, no triggers.
+    auto extra = h.getDB()->prepare("SELECT type, sql FROM sqlite_master WHERE type != 'table' AND sql IS NOT NULL ORDER BY rowid");
+    std::vector<std::string> others;
+    while (extra.step()) others.push_back(extra.text(0) + " " + extra.text(1));
+    EXPECT_EQ(others, (std::vector<std::string>{"index CREATE INDEX ZD_XX_line_sxx_zd ON ZD_XX(line, sxx, zd)",
+                                                "index CREATE INDEX ZD_XX_zdname ON ZD_XX(zdname)",
+                                                "index CREATE INDEX line_info_lineCode_sxx ON line_info(lineCode, sxx)"}));
     auto st = h.getDB()->prepare("SELECT name, sql FROM sqlite_master WHERE type = 'table' ORDER BY rowid");
     while (st.step()) out.emplace_back(st.text(0), st.text(1));
     return out;
