@@ -1,0 +1,87 @@
+#include "Images.h"
+
+#include <cairo.h>
+
+#include <memory>
+
+namespace busdata {
+namespace {
+
+struct SurfaceDeleter {
+  void operator()(cairo_surface_t* s) const { cairo_surface_destroy(s); }
+};
+struct ContextDeleter {
+  void operator()(cairo_t* c) const { cairo_destroy(c); }
+};
+
+struct Rgb {
+  double r, g, b;
+};
+
+cairo_status_t appendBytes(void* closure, const unsigned char* data, unsigned int length) {
+  static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
+  return CAIRO_STATUS_SUCCESS;
+}
+
+// A vertical gradient with a rounded bus shape and a caption: plain enough to
+// tell the pictures apart on a screenshot.
+std::string draw(int w, int h, Rgb top, Rgb bottom, const char* caption) {
+  std::unique_ptr<cairo_surface_t, SurfaceDeleter> surface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h));
+  std::unique_ptr<cairo_t, ContextDeleter> cr(cairo_create(surface.get()));
+  cairo_t* c = cr.get();
+
+  cairo_pattern_t* grad = cairo_pattern_create_linear(0, 0, 0, h);
+  cairo_pattern_add_color_stop_rgb(grad, 0, top.r, top.g, top.b);
+  cairo_pattern_add_color_stop_rgb(grad, 1, bottom.r, bottom.g, bottom.b);
+  cairo_set_source(c, grad);
+  cairo_paint(c);
+  cairo_pattern_destroy(grad);
+
+  // Bus body, windows and wheels.
+  const double bw = w * 0.6, bh = h * 0.25, bx = (w - bw) / 2, by = h * 0.3;
+  cairo_set_source_rgb(c, 1, 1, 1);
+  cairo_rectangle(c, bx, by, bw, bh);
+  cairo_fill(c);
+  cairo_set_source_rgb(c, 0.2, 0.4, 0.7);
+  for (int i = 0; i < 4; ++i) {
+    cairo_rectangle(c, bx + bw * (0.05 + i * 0.24), by + bh * 0.15, bw * 0.18, bh * 0.35);
+  }
+  cairo_fill(c);
+  cairo_set_source_rgb(c, 0.15, 0.15, 0.15);
+  for (double fx : {0.22, 0.78}) {
+    cairo_arc(c, bx + bw * fx, by + bh, bh * 0.18, 0, 6.2832);
+    cairo_fill(c);
+  }
+
+  if (caption != nullptr && w >= 100) {
+    cairo_select_font_face(c, "sans-serif", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD);
+    cairo_set_font_size(c, h * 0.09 < 28 ? h * 0.09 : 28);
+    cairo_text_extents_t ext;
+    cairo_text_extents(c, caption, &ext);
+    cairo_set_source_rgb(c, 1, 1, 1);
+    cairo_move_to(c, (w - ext.width) / 2 - ext.x_bearing, h * 0.8);
+    cairo_show_text(c, caption);
+  }
+
+  std::string png;
+  cairo_surface_flush(surface.get());
+  cairo_surface_write_to_png_stream(surface.get(), &appendBytes, &png);
+  return png;
+}
+
+}  // namespace
+
+Images::Images() {
+  png_[kInitAdvert] = draw(320, 480, {0.10, 0.45, 0.80}, {0.05, 0.20, 0.45}, "Ride the S-lines");
+  png_[kMainAdvert1] = draw(320, 160, {0.95, 0.55, 0.10}, {0.80, 0.30, 0.05}, "Live bus times");
+  png_[kMainAdvert2] = draw(320, 160, {0.20, 0.65, 0.35}, {0.05, 0.40, 0.20}, "Plan your trip");
+  png_[kNewsIcon] = draw(64, 64, {0.85, 0.20, 0.25}, {0.55, 0.05, 0.10}, nullptr);
+  png_[kHelpIcon] = draw(64, 64, {0.45, 0.35, 0.80}, {0.25, 0.15, 0.55}, nullptr);
+}
+
+const std::string* Images::find(const std::string& name) const {
+  auto it = png_.find(name);
+  return it == png_.end() ? nullptr : &it->second;
+}
+
+}  // namespace busdata
