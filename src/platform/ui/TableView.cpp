@@ -193,13 +193,15 @@ void TableView::ensureLayout() {
       cell->setFrame(rect);
       cell->setSeparatorColor(separator);
       cell->setSelected_animated(selected_ == ip, false);
-      // Cells go under the section headers.
-      insertSubview_atIndex(cell, tableHeader_ && tableHeader_->superview().get() == this ? 1 : 0);
+      addSubview(cell);
       cell->layoutIfNeeded();
       visible_[ip] = cell;
       if (d) d->tableView_willDisplayCell_forRowAtIndexPath(*this, *cell, ip);
     }
   }
+  // Drawing order: other views, then the cells in row order, then the
+  // section headers over them.
+  for (auto& [ip, cell] : visible_) bringSubviewToFront(cell);
   for (auto& [s, hv] : headers_) {
     if (hv->superview().get() != this) addSubview(hv);
     else bringSubviewToFront(hv);

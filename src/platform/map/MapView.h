@@ -1,0 +1,70 @@
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/map/AnnotationView.h"
+#include "platform/ui/View.h"
+
+namespace platform::map {
+
+class MapView;
+
+class MapViewDelegate {
+ public:
+  virtual ~MapViewDelegate() = default;
+  // The view for an annotation; nullptr gives the default pin.
+  virtual std::shared_ptr<AnnotationView> mapView_viewForAnnotation(MapView& map,
+                                                                    const std::shared_ptr<PointAnnotation>& annotation) {
+    (void)map;
+    (void)annotation;
+    return nullptr;
+  }
+};
+
+// The map: a centre and zoom level, annotations each shown by a view that
+// the delegate gives when the annotation is added (the default pin when it
+// gives none), placed by a flat projection around the centre. Removed
+// annotations' views go to a pool by reuse identifier, from which
+// dequeueReusableAnnotationViewWithIdentifier hands them out again.
+// Main thread; owned like any view.
+class MapView : public platform::ui::View {
+ public:
+  explicit MapView(const platform::Rect& frame = {});
+
+  void setDelegate(platform::WeakRef<MapViewDelegate> d) { delegate_ = std::move(d); }
+  Coordinate2D centerCoordinate() const { return center_; }
+  void setCenterCoordinate_animated(Coordinate2D c, bool animated);
+  double zoomLevel() const { return zoom_; }
+  void setZoomLevel(double z);
+  bool showsUserLocation = false;
+
+  void addAnnotation(const std::shared_ptr<PointAnnotation>& a);
+  void addAnnotations(const std::vector<std::shared_ptr<PointAnnotation>>& list);
+  void removeAnnotation(const std::shared_ptr<PointAnnotation>& a);
+  void removeAnnotations(const std::vector<std::shared_ptr<PointAnnotation>>& list);
+  const std::vector<std::shared_ptr<PointAnnotation>>& annotations() const { return annotations_; }
+  // The view now showing an annotation (nullptr when it is not on the map).
+  std::shared_ptr<AnnotationView> viewForAnnotation(const PointAnnotation* a) const;
+  std::shared_ptr<AnnotationView> dequeueReusableAnnotationViewWithIdentifier(const std::string& identifier);
+
+  // Where a coordinate lies in the map's own points.
+  platform::Point convertCoordinateToPoint(Coordinate2D c) const;
+  Coordinate2D convertPointToCoordinate(platform::Point p) const;
+
+  void layoutSubviews() override;
+  void drawContent(platform::GraphicsContext& ctx) override;
+
+ private:
+  void place(AnnotationView& v) const;
+  platform::WeakRef<MapViewDelegate> delegate_;
+  Coordinate2D center_;
+  double zoom_ = 14;
+  std::vector<std::shared_ptr<PointAnnotation>> annotations_;
+  std::map<const PointAnnotation*, std::shared_ptr<AnnotationView>> views_;
+  std::map<std::string, std::vector<std::shared_ptr<AnnotationView>>> pool_;
+};
+
+}  // namespace platform::map
