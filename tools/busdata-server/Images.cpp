@@ -23,9 +23,9 @@ cairo_status_t appendBytes(void* closure, const unsigned char* data, unsigned in
   return CAIRO_STATUS_SUCCESS;
 }
 
-// A vertical gradient with a rounded bus shape and a caption: plain enough to
-// tell the pictures apart on a screenshot.
-std::string draw(int w, int h, Rgb top, Rgb bottom, const char* caption) {
+// A vertical gradient with a bus shape and a few stripes: plain enough to tell
+// the pictures apart on a screenshot.
+std::string draw(int w, int h, Rgb top, Rgb bottom, int stripes) {
   std::unique_ptr<cairo_surface_t, SurfaceDeleter> surface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h));
   std::unique_ptr<cairo_t, ContextDeleter> cr(cairo_create(surface.get()));
   cairo_t* c = cr.get();
@@ -53,15 +53,12 @@ std::string draw(int w, int h, Rgb top, Rgb bottom, const char* caption) {
     cairo_fill(c);
   }
 
-  if (caption != nullptr && w >= 100) {
-    cairo_select_font_face(c, "sans-serif", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD);
-    cairo_set_font_size(c, h * 0.09 < 28 ? h * 0.09 : 28);
-    cairo_text_extents_t ext;
-    cairo_text_extents(c, caption, &ext);
-    cairo_set_source_rgb(c, 1, 1, 1);
-    cairo_move_to(c, (w - ext.width) / 2 - ext.x_bearing, h * 0.8);
-    cairo_show_text(c, caption);
+  // Stripes tell the pictures apart; no text, so no font machinery is loaded.
+  cairo_set_source_rgba(c, 1, 1, 1, 0.85);
+  for (int i = 0; i < stripes; ++i) {
+    cairo_rectangle(c, w * 0.2, h * (0.7 + i * 0.06), w * 0.6, h * 0.03);
   }
+  cairo_fill(c);
 
   std::string png;
   cairo_surface_flush(surface.get());
@@ -72,11 +69,11 @@ std::string draw(int w, int h, Rgb top, Rgb bottom, const char* caption) {
 }  // namespace
 
 Images::Images() {
-  png_[kInitAdvert] = draw(320, 480, {0.10, 0.45, 0.80}, {0.05, 0.20, 0.45}, "Ride the S-lines");
-  png_[kMainAdvert1] = draw(320, 160, {0.95, 0.55, 0.10}, {0.80, 0.30, 0.05}, "Live bus times");
-  png_[kMainAdvert2] = draw(320, 160, {0.20, 0.65, 0.35}, {0.05, 0.40, 0.20}, "Plan your trip");
-  png_[kNewsIcon] = draw(64, 64, {0.85, 0.20, 0.25}, {0.55, 0.05, 0.10}, nullptr);
-  png_[kHelpIcon] = draw(64, 64, {0.45, 0.35, 0.80}, {0.25, 0.15, 0.55}, nullptr);
+  png_[kInitAdvert] = draw(320, 480, {0.10, 0.45, 0.80}, {0.05, 0.20, 0.45}, 3);
+  png_[kMainAdvert1] = draw(320, 160, {0.95, 0.55, 0.10}, {0.80, 0.30, 0.05}, 1);
+  png_[kMainAdvert2] = draw(320, 160, {0.20, 0.65, 0.35}, {0.05, 0.40, 0.20}, 2);
+  png_[kNewsIcon] = draw(64, 64, {0.85, 0.20, 0.25}, {0.55, 0.05, 0.10}, 0);
+  png_[kHelpIcon] = draw(64, 64, {0.45, 0.35, 0.80}, {0.25, 0.15, 0.55}, 0);
 }
 
 const std::string* Images::find(const std::string& name) const {
