@@ -1,0 +1,16 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/ui/View.h"
+
+namespace lines {
+
+// The section header of the search screens: a view of the given size holding
+// one label of the same frame, bold 12-point grey text, left-aligned, on a
+// translucent sand-coloured background of the given alpha.
+std::shared_ptr<platform::ui::View> makeSectionHeader(double width, double height, const std::string& text,
+                                                      double backgroundAlpha);
+
+}  // namespace lines

@@ -1,0 +1,116 @@
+#pragma once
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "AppTest.h"
+#include "StubServer.h"
+#include "data/CityManager.h"
+#include "data/ConstData.h"
+#include "lines/LineScreens.h"
+#include "platform/sql/Statement.h"
+#include "platform/ui/App.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/ScreenRegistry.h"
+#include "platform/ui/TabBarController.h"
+#include "platform/ui/TableView.h"
+#include "platform/ui/Window.h"
+
+// Fixture of the screen tests: a fresh city manager in a temporary home whose
+// stop table is the real Staten Island network, loaded through the city
+// manager from a stub query service; the screen registry holds the line and
+// station screens and the bundle's screen definitions.
+class ScreenTest : public testsupport::AppTest {
+ protected:
+  void SetUp() override {
+    AppTest::SetUp();
+    data::ConstData::reset();
+    data::CityManager::resetInstance();
+    data::ConstData::setQueryUrl(server_.url("/tolmschedule/PhoneQueryAction"));
+    server_.reply("/tolmschedule/PhoneQueryAction!getZDXX.shtml",
+                  readFile(testsupport::sharedDataDir() / "staten-island-stops.json"));
+    server_.reply("/tolmschedule/PhoneQueryAction!getVersion.shtml", R"({"versionNumber":"3"})");
+    ASSERT_TRUE(data::CityManager::getInstance()->updateCityServer(false)) << consoleText();
+    platform::ui::ScreenRegistry::unregisterAll();
+    platform::ui::ScreenDefinitions::shared().reset();
+    lines::registerScreens();
+    registerMoreScreens();
+  }
+  void TearDown() override {
+    platform::ui::ScreenRegistry::unregisterAll();
+    platform::ui::ScreenDefinitions::shared().reset();
+    AppTest::TearDown();
+    data::CityManager::resetInstance();
+    data::ConstData::reset();
+  }
+  std::string consoleText() const {
+    std::string out;
+    for (const auto& l : console_->lines()) out += l + "\n";
+    return out;
+  }
+  // Screens of other folders that a case needs (the search container).
+  virtual void registerMoreScreens() {}
+
+  static std::string readFile(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+  }
+  // Rows of a one-column query of the local database, as text.
+  static std::vector<std::string> column(const std::string& sql) {
+    auto st = data::CityManager::getInstance()->getDBHelper()->getDB()->prepare(sql);
+    std::vector<std::string> out;
+    while (st.step()) out.push_back(st.text(0));
+    return out;
+  }
+  // The texts of the rows a table shows now, top to bottom.
+  static std::vector<std::string> visibleTexts(platform::ui::TableView& table) {
+    std::vector<std::string> out;
+    for (const auto& ip : table.indexPathsForVisibleRows())
+      if (auto cell = table.cellForRowAtIndexPath(ip)) out.push_back(cell->textLabel()->text());
+    return out;
+  }
+  // Where the screenshots of the screens go.
+  static std::filesystem::path snapshotPath(const std::string& name) {
+    auto dir = testsupport::buildDir() / "screens";
+    std::filesystem::create_directories(dir);
+    return dir / name;
+  }
+
+  StubServer server_;
+};
+
+// The search tabs in a search container inside a navigation controller, as
+// the home screen opens them. In this folder the container is a plain tab
+// bar controller of the same name, with its tabs from the screen definitions.
+class SearchTabsTest : public ScreenTest {
+ protected:
+  void registerMoreScreens() override {
+    platform::ui::ScreenRegistry::registerScreen("BusTabBarCtrl",
+                                                 [] { return std::make_shared<platform::ui::TabBarController>(); });
+  }
+  // Opens the container with the tab of `index` selected.
+  void open(int index = 0) {
+    tabs_ = std::dynamic_pointer_cast<platform::ui::TabBarController>(
+        platform::ui::ScreenRegistry::make("BusTabBarCtrl"));
+    ASSERT_TRUE(tabs_);
+    nav_ = platform::ui::NavigationController::withRoot(tabs_);
+    app_ = std::make_unique<platform::ui::App>(nav_);
+    if (index != 0) {
+      ASSERT_TRUE(app_->selectTab(index));
+    }
+  }
+  template <class T>
+  std::shared_ptr<T> tab(int index) {
+    return std::dynamic_pointer_cast<T>(tabs_->viewControllers().at(static_cast<size_t>(index)));
+  }
+
+  std::shared_ptr<platform::ui::TabBarController> tabs_;
+  std::shared_ptr<platform::ui::NavigationController> nav_;
+  std::unique_ptr<platform::ui::App> app_;
+};
