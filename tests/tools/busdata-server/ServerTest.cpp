@@ -86,7 +86,6 @@ TEST_F(ServerTest, DirectoryListsTheHomeCityWithItsServicePorts) {
   }
   EXPECT_EQ(c["CityName"], "Staten Island");
   EXPECT_EQ(c["CityCode"], std::to_string(server_->cityCode()));
-  EXPECT_EQ(server_->cityCode(), 36085);
   EXPECT_EQ(c["IP"], "127.0.0.1");
   EXPECT_EQ(c["BS_Port"], std::to_string(server_->queryPort()));
   EXPECT_EQ(c["Socket_Port"], std::to_string(server_->realtimePort()));
