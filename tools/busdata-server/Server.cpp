@@ -157,6 +157,10 @@ bool Server::start(std::string* error) {
   std::lock_guard life(lifecycle_);
   if (started_) return true;
   ignoreSigpipeOnce();
+  {
+    std::lock_guard lock(mutex_);
+    stopping_ = false;
+  }
   if (options_.directoryHosts.empty()) {
     if (error) *error = "no directory host";
     return false;
@@ -207,6 +211,11 @@ bool Server::start(std::string* error) {
 void Server::stop() {
   std::lock_guard life(lifecycle_);
   if (!started_) return;
+  {
+    // Persistent, so that a reply about to start its delay sees it too.
+    std::lock_guard lock(mutex_);
+    stopping_ = true;
+  }
   wakeDelayed();
   for (auto& l : listeners_) stopListener(*l);
   listeners_.clear();
@@ -405,7 +414,7 @@ void Server::record(RequestRecord r) {
 void Server::waitFaultDelay() {
   std::unique_lock lock(mutex_);
   const uint64_t epoch = wakeEpoch_;
-  delayWake_.wait_for(lock, faultDelay_, [&] { return wakeEpoch_ != epoch; });
+  delayWake_.wait_for(lock, faultDelay_, [&] { return wakeEpoch_ != epoch || stopping_; });
 }
 
 void Server::wakeDelayed() {

@@ -193,6 +193,7 @@ class Server {
   std::deque<RequestRecord> records_;
   std::ofstream logFile_;
   uint64_t wakeEpoch_ = 0;
+  bool stopping_ = false;  // guarded by mutex_
   std::condition_variable delayWake_;
 };
 
