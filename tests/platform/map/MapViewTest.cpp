@@ -100,6 +100,22 @@ TEST_F(MapViewTest, ATapShowsTheTitleInACallout) {
   EXPECT_TRUE(app.showsText("callout: 苏州站"));
 }
 
+TEST_F(MapViewTest, TheMapDrawsTheAnnotationImages) {
+  auto screen = std::make_shared<MapScreen>();
+  App app(NavigationController::withRoot(screen));
+  screen->map->addAnnotation(point(31.30, 120.60, 0, "起点"));
+  screen->map->addAnnotation(point(31.305, 120.61, 4, "中间站"));
+  const auto path = testsupport::buildDir() / "ui-map.png";
+  ASSERT_TRUE(app.writeSnapshot(path));
+  auto image = platform::Image::fromFile(path);
+  ASSERT_TRUE(image);
+  // The start image stands on the map's centre (160, 316): its green head,
+  // beside the white dot, is 24 points up.
+  auto head = image->pixelAt(320 + 15, 632 - 48);
+  EXPECT_GT(head.g, 120);
+  EXPECT_LT(head.r, 100);
+}
+
 TEST_F(MapViewTest, CoordinatesAndPointsConvertBothWays) {
   MapView map(platform::Rect(0, 0, 320, 480));
   map.setCenterCoordinate_animated({31.3, 120.6}, false);
