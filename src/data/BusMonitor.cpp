@@ -7,7 +7,7 @@
 #include "platform/core/Console.h"
 #include "platform/core/DeviceId.h"
 #include "platform/net/HttpClient.h"
-#include "platform/net/Utf8.h"
+#include "platform/core/Utf8.h"
 
 namespace data {
 namespace {

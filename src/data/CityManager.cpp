@@ -171,6 +171,7 @@ void CityManager::clearCityTables() {
     auto db = dbHelper_->getDB();
     Transaction tx(*db);
     for (const char* table : kCityTables) db->exec(std::string("Delete FROM ") + table);
+    dbHelper_->refreshStopNames();
     tx.commit();
   });
 }
@@ -217,6 +218,7 @@ bool CityManager::storeStopTable(const std::vector<ZDXX>& staList, int64_t dbVer
     for (const auto& text : lookupIndexTexts()) db->exec(text);
     insLineData(staList);
     insVersor(dbVer);
+    dbHelper_->refreshStopNames();
     tx.commit();
   });
 }

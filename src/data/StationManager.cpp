@@ -21,7 +21,8 @@ std::vector<std::string> StationManager::getStationHistory() {
 std::vector<std::string> StationManager::queryStations(const std::string& text) {
   return platform::sql::attempt("queryStations", [&] {
     std::vector<std::string> out;
-    auto st = cityMan->getDBHelper()->getDB()->prepare("SELECT DISTINCT zdName FROM ZD_XX WHERE zdName LIKE ?");
+    // The distinct stop names of ZD_XX, kept beside it by the database owner.
+    auto st = cityMan->getDBHelper()->getDB()->prepare("SELECT zdname FROM temp.stop_names WHERE zdname LIKE ?");
     st.bind(1, "%" + text + "%");
     while (st.step()) out.push_back(st.text(0));
     return out;

@@ -6,7 +6,7 @@
 #include "data/server/JsonReply.h"
 #include "platform/core/Console.h"
 #include "platform/net/HttpClient.h"
-#include "platform/net/Utf8.h"
+#include "platform/core/Utf8.h"
 
 namespace data {
 namespace {

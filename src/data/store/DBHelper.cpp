@@ -43,7 +43,10 @@ std::optional<fs::path> moveAside(const fs::path& file) {
 
 }  // namespace
 
-DBHelper::DBHelper() : db_(openDatabase()) { createTables(); }
+DBHelper::DBHelper() : db_(openDatabase()) {
+  createTables();
+  refreshStopNames();
+}
 
 int64_t DBHelper::homeCityCode() {
   registerDefaults();
@@ -91,6 +94,15 @@ void DBHelper::createTables() {
     for (const auto& layout : tableLayouts()) db_->exec(creationText(layout));
     for (const auto& text : lookupIndexTexts()) db_->exec(text);
     tx.commit();
+  });
+}
+
+void DBHelper::refreshStopNames() {
+  platform::sql::attemptRun("refreshStopNames", [&] {
+    auto lock = db_->lock();
+    db_->exec("CREATE TEMP TABLE IF NOT EXISTS stop_names(zdname TEXT PRIMARY KEY) WITHOUT ROWID");
+    db_->exec("DELETE FROM temp.stop_names");
+    db_->exec("INSERT OR IGNORE INTO temp.stop_names SELECT zdname FROM ZD_XX WHERE zdname IS NOT NULL");
   });
 }
 

@@ -49,6 +49,13 @@ class DBHelper {
   // Runs the twelve creation statements (existing tables stay as they are).
   void createTables();
 
+  // Rebuilds the connection's list of distinct stop names (a temporary
+  // table beside the file's tables, `temp.stop_names`) from the stop table.
+  // The stop-name search reads it: a few thousand names instead of every
+  // stop row on each keystroke. Whoever changes `ZD_XX` calls this in the
+  // same transaction.
+  void refreshStopNames();
+
   // Replaces the stored city directory with the home city's entry of `list`.
   void resetCityList(const std::vector<SwitchCity>& list);
   // Stores the home city's entry of `list` (its first one); others are skipped.

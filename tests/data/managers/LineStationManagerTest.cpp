@@ -139,6 +139,28 @@ TEST_F(LineStationManagerTest, StationSearchAndLinesThroughAStop) {
   EXPECT_EQ(names(stations_->getStationLines("C")), std::vector<std::string>{"1路/0"});
 }
 
+TEST_F(LineStationManagerTest, StopNameSearchFollowsEveryChangeOfTheStopTable) {
+  auto cm = data::CityManager::getInstance();
+  // A new version with other stops replaces the names.
+  serveStops(nlohmann::json::array({stop("Zeta", 1, 300, "Z", 0), stop("Eta", 2, 300, "Z", 0)}), 8);
+  ASSERT_TRUE(cm->updateCityServer(false));
+  EXPECT_EQ(stations_->queryStations("").size(), 2u);
+  EXPECT_TRUE(stations_->queryStations("John").empty());
+  // A failed replacement keeps the names of the stops that stay.
+  cm->getDBHelper()->getDB()->exec("CREATE TRIGGER refuse BEFORE INSERT ON line_info BEGIN SELECT RAISE(ABORT, 'no'); END");
+  serveStops(nlohmann::json::array({stop("Other", 1, 301, "O", 0)}), 9);
+  EXPECT_FALSE(cm->updateCityServer(false));
+  EXPECT_EQ(stations_->queryStations("eta"), (std::vector<std::string>{"Eta", "Zeta"}));
+  // A change of city empties the stop table, and the names with it.
+  server_.reply("/tolmschedule/PhoneQueryAction!getZDXX.shtml", "", StubServer::Mode::Drop);
+  EXPECT_FALSE(cm->updateCityServer(true));
+  EXPECT_TRUE(stations_->queryStations("").empty());
+  // A new start finds the names of the stored stop table.
+  cm->getDBHelper()->getDB()->exec("INSERT INTO ZD_XX (line, zdname, sxx, zd) VALUES (1, 'Stored', 0, 1)");
+  data::CityManager::resetInstance();
+  EXPECT_EQ(StationManager().queryStations("tor"), std::vector<std::string>{"Stored"});
+}
+
 TEST_F(LineStationManagerTest, StationHistory) {
   stations_->addStationHistory("St. John's");
   stations_->addStationHistory("B");

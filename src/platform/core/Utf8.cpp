@@ -1,4 +1,4 @@
-#include "platform/net/Utf8.h"
+#include "platform/core/Utf8.h"
 
 #include <cstdint>
 
