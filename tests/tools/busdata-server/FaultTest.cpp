@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include "platform/net/Utf8.h"
+#include "platform/core/Utf8.h"
 
 namespace {
 

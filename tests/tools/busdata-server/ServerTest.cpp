@@ -9,7 +9,7 @@
 #include "AppTest.h"
 #include "BusDataServer.h"
 #include "platform/net/HttpClient.h"
-#include "platform/net/Utf8.h"
+#include "platform/core/Utf8.h"
 
 namespace {
 
