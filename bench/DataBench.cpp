@@ -37,25 +37,7 @@ long procStatus(const char* field) {
 // Starts a new peak: the kernel's high-water mark falls back to the current size.
 void resetPeakMemory() { std::ofstream("/proc/self/clear_refs") << "5"; }
 
-struct City {
-  City() {
-    home = fs::temp_directory_path() / ("busrider-bench-" + std::to_string(std::random_device{}()));
-    platform::AppFolders::setHome(home);
-    ConstData::reset();
-    CityManager::resetInstance();
-    server.reply("/tolmschedule/PhoneQueryAction!getZDXX.shtml", syntheticStopTable().dump());
-    server.reply("/tolmschedule/PhoneQueryAction!getVersion.shtml", R"({"versionNumber":"1"})");
-    ConstData::setQueryUrl(server.url("/tolmschedule/PhoneQueryAction"));
-  }
-  ~City() {
-    CityManager::resetInstance();
-    std::error_code ec;
-    fs::remove_all(home, ec);
-  }
-  fs::path home;
-  StubServer server;
-  platform::ConsoleCapture quiet;
-};
+using City = SyntheticCityHome;
 
 City& city() {
   static City c;
@@ -64,7 +46,7 @@ City& city() {
 
 void loadCity() {
   static bool loaded = false;
-  if (!loaded) loaded = CityManager::getInstance()->updateCityServer(true);
+  if (!loaded) loaded = city().load();
 }
 
 // The yardstick: the same 60,000 rows inserted into an empty table with one

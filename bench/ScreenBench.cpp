@@ -34,14 +34,7 @@ namespace {
 // open on the home screen's navigation controller.
 struct Screens {
   Screens() {
-    home = fs::temp_directory_path() / ("busrider-bench-" + std::to_string(std::random_device{}()));
-    platform::AppFolders::setHome(home);
-    ConstData::reset();
-    CityManager::resetInstance();
-    server.reply("/tolmschedule/PhoneQueryAction!getZDXX.shtml", syntheticStopTable().dump());
-    server.reply("/tolmschedule/PhoneQueryAction!getVersion.shtml", R"({"versionNumber":"1"})");
-    ConstData::setQueryUrl(server.url("/tolmschedule/PhoneQueryAction"));
-    loaded = CityManager::getInstance()->updateCityServer(true);
+    loaded = city.load();
     lines::registerScreens();
     trip::registerScreens();
     tabs = std::dynamic_pointer_cast<platform::ui::TabBarController>(platform::ui::ScreenRegistry::make("BusTabBarCtrl"));
@@ -50,13 +43,8 @@ struct Screens {
   ~Screens() {
     app.reset();
     tabs.reset();
-    CityManager::resetInstance();
-    std::error_code ec;
-    fs::remove_all(home, ec);
   }
-  fs::path home;
-  StubServer server;
-  platform::ConsoleCapture quiet;
+  SyntheticCityHome city;
   bool loaded = false;
   std::shared_ptr<platform::ui::TabBarController> tabs;
   std::unique_ptr<platform::ui::App> app;

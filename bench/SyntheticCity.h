@@ -1,9 +1,17 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
+#include <random>
 #include <string>
 
 #include <nlohmann/json.hpp>
+
+#include "StubServer.h"
+#include "data/CityManager.h"
+#include "data/ConstData.h"
+#include "platform/core/AppFolders.h"
+#include "platform/core/Console.h"
 
 // A large made-up city for the benchmarks: `lines` lines, both directions,
 // `stops` stops each, as the query service's stop-table reply.
@@ -30,3 +38,27 @@ inline nlohmann::json syntheticStopTable(int lines = 1000, int stops = 30) {
   }
   return {{"list", list}};
 }
+
+// A temporary app home whose query service (a loopback server) offers the
+// synthetic city; `load()` stores it through the city manager.
+struct SyntheticCityHome {
+  SyntheticCityHome() {
+    home = std::filesystem::temp_directory_path() / ("busrider-bench-" + std::to_string(std::random_device{}()));
+    platform::AppFolders::setHome(home);
+    data::ConstData::reset();
+    data::CityManager::resetInstance();
+    server.reply("/tolmschedule/PhoneQueryAction!getZDXX.shtml", syntheticStopTable().dump());
+    server.reply("/tolmschedule/PhoneQueryAction!getVersion.shtml", R"({"versionNumber":"1"})");
+    data::ConstData::setQueryUrl(server.url("/tolmschedule/PhoneQueryAction"));
+  }
+  ~SyntheticCityHome() {
+    data::CityManager::resetInstance();
+    std::error_code ec;
+    std::filesystem::remove_all(home, ec);
+  }
+  bool load() { return data::CityManager::getInstance()->updateCityServer(true); }
+
+  std::filesystem::path home;
+  StubServer server;
+  platform::ConsoleCapture quiet;
+};

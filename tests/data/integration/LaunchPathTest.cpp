@@ -5,7 +5,7 @@
 
 #include <set>
 
-#include "AppTest.h"
+#include "DataTest.h"
 #include "BusDataServer.h"
 #include "data/BusMonitor.h"
 #include "data/CityManager.h"
@@ -20,22 +20,18 @@ using data::CityManager;
 using data::ConstData;
 using testsupport::BusDataServer;
 
-class LaunchPathTest : public testsupport::AppTest {
+class LaunchPathTest : public testsupport::DataTest {
  protected:
   void SetUp() override {
-    AppTest::SetUp();
-    ConstData::reset();
-    CityManager::resetInstance();
+    DataTest::SetUp();
     server_ = std::make_unique<BusDataServer>();
     platform::Config::instance().set(CityManager::kDirectoryUrl1Key, server_->directoryUrl());
     // The second directory host: nobody listens there in tests.
     platform::Config::instance().set(CityManager::kDirectoryUrl2Key, "http://127.0.0.1:1/sendData");
   }
   void TearDown() override {
-    AppTest::TearDown();
+    DataTest::TearDown();
     server_.reset();
-    CityManager::resetInstance();
-    ConstData::reset();
   }
   // Directory, resolution of the home city, addresses: what the launch does.
   data::SwitchCity resolve() {

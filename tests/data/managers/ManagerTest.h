@@ -2,7 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "AppTest.h"
+#include "DataTest.h"
 #include "StubServer.h"
 #include "data/CityManager.h"
 #include "data/ConstData.h"
@@ -13,20 +13,13 @@
 // Fixture of the manager tests: a fresh city manager in a temporary home,
 // settings at their start values, and a stub query service whose address is
 // the current city's.
-class ManagerTest : public testsupport::AppTest {
+class ManagerTest : public testsupport::DataTest {
  protected:
   void SetUp() override {
-    AppTest::SetUp();
-    data::ConstData::reset();
-    data::CityManager::resetInstance();
+    DataTest::SetUp();
     data::ConstData::setQueryUrl(server_.url("/tolmschedule/PhoneQueryAction"));
     data::ConstData::setQueryServerBase(server_.url());
     data::ConstData::setGoServerBase(server_.url());
-  }
-  void TearDown() override {
-    AppTest::TearDown();
-    data::CityManager::resetInstance();
-    data::ConstData::reset();
   }
 
   static nlohmann::json stop(const std::string& name, int64_t zd, int64_t xl, const std::string& xlmc,

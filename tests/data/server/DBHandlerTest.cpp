@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "AppTest.h"
+#include "DataTest.h"
 #include "StubServer.h"
 #include "data/ConstData.h"
 
@@ -13,16 +13,8 @@ namespace {
 const std::string kDeadUrl = "http://127.0.0.1:1/nothing";  // nobody listens on port 1
 }
 
-class DBHandlerTest : public testsupport::AppTest {
+class DBHandlerTest : public testsupport::DataTest {
  protected:
-  void SetUp() override {
-    AppTest::SetUp();
-    ConstData::reset();
-  }
-  void TearDown() override {
-    ConstData::reset();
-    AppTest::TearDown();
-  }
   StubServer server_;
   DBHandler handler_;
 };

@@ -2,24 +2,14 @@
 
 #include <thread>
 
-#include "AppTest.h"
+#include "DataTest.h"
 #include "platform/core/Config.h"
 
 namespace {
 using data::AdvertBean;
 using data::ConstData;
 
-class ConstDataTest : public testsupport::AppTest {
- protected:
-  void SetUp() override {
-    AppTest::SetUp();
-    ConstData::reset();
-  }
-  void TearDown() override {
-    ConstData::reset();
-    AppTest::TearDown();
-  }
-};
+class ConstDataTest : public testsupport::DataTest {};
 
 TEST_F(ConstDataTest, InitialValues) {
   EXPECT_EQ(ConstData::queryUrl(), "http://127.0.0.1:7080/tolmschedule/PhoneQueryAction");

@@ -5,7 +5,7 @@
 #include <fstream>
 #include <thread>
 
-#include "AppTest.h"
+#include "DataTest.h"
 #include "data/ConstData.h"
 #include "platform/core/AppFolders.h"
 #include "platform/core/Config.h"
@@ -64,16 +64,8 @@ std::shared_ptr<AdvertBean> advert(const std::string& page, std::optional<Entrie
   return a;
 }
 
-class DBHelperTest : public testsupport::AppTest {
+class DBHelperTest : public testsupport::DataTest {
  protected:
-  void SetUp() override {
-    AppTest::SetUp();
-    ConstData::reset();
-  }
-  void TearDown() override {
-    ConstData::reset();
-    AppTest::TearDown();
-  }
 
   static std::vector<std::pair<std::string, std::string>> schema(DBHelper& h) {
     std::vector<std::pair<std::string, std::string>> out;
