@@ -49,6 +49,22 @@ void loadCity() {
   if (!loaded) loaded = city().load();
 }
 
+// The memory one update takes: the first update of the process, from the
+// idle app with its database open, so that no earlier run's freed memory
+// hides the peak.
+void BM_UpdatePeakMemory(benchmark::State& state) {
+  city();
+  auto cm = CityManager::getInstance();
+  double peakAboveIdleMb = 0;
+  for (auto _ : state) {
+    resetPeakMemory();
+    const long idle = procStatus("VmHWM:");
+    if (!cm->updateCityServer(true)) state.SkipWithError("update failed");
+    peakAboveIdleMb = (procStatus("VmHWM:") - idle) / 1024.0;
+  }
+  state.counters["peak_MB_above_idle"] = peakAboveIdleMb;
+}
+
 // The yardstick: the same 60,000 rows inserted into an empty table with one
 // prepared statement in one transaction.
 void BM_InsertRowsBaseline(benchmark::State& state) {
@@ -70,6 +86,7 @@ void BM_InsertRowsBaseline(benchmark::State& state) {
   }
   state.counters["rows"] = static_cast<double>(stops.size());
 }
+BENCHMARK(BM_UpdatePeakMemory)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_InsertRowsBaseline)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 // Request and reading of the stop table alone.
@@ -84,14 +101,9 @@ BENCHMARK(BM_StopTableRequestAndParse)->Unit(benchmark::kMillisecond)->MinTime(2
 void BM_FullStopTableUpdate(benchmark::State& state) {
   city();
   auto cm = CityManager::getInstance();
-  double peakAboveIdleMb = 0;
   for (auto _ : state) {
-    resetPeakMemory();
-    const long idle = procStatus("VmHWM:");
     if (!cm->updateCityServer(true)) state.SkipWithError("update failed");
-    peakAboveIdleMb = std::max(peakAboveIdleMb, (procStatus("VmHWM:") - idle) / 1024.0);
   }
-  state.counters["peak_MB_above_idle"] = peakAboveIdleMb;
 }
 BENCHMARK(BM_FullStopTableUpdate)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 

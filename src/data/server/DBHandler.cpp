@@ -4,6 +4,7 @@
 
 #include "data/ConstData.h"
 #include "data/server/JsonReply.h"
+#include "data/server/StopTableReader.h"
 #include "platform/core/Console.h"
 #include "platform/net/HttpClient.h"
 #include "platform/core/Utf8.h"
@@ -99,36 +100,19 @@ double DBHandler::convertCoordinate(int64_t value) {
 }
 
 std::vector<ZDXX> DBHandler::getResult(const std::string& url) const {
-  auto reply = requestJson("getResult", url, "", kLong);
-  if (!reply || !isFilledObject(*reply)) return {};
-  auto list = reply->find("list");
-  if (list == reply->end() || !list->is_array()) return {};
-  std::vector<ZDXX> stops;
-  stops.reserve(list->size());
-  for (const auto& e : *list) {
-    auto name = JsonReply::text(e, "ZDNAME");
-    auto zd = JsonReply::integer(e, "ZD");
-    auto jd = JsonReply::text(e, "JD");
-    auto wd = JsonReply::text(e, "WD");
-    auto xl = JsonReply::text(e, "XL");
-    auto sxx = JsonReply::text(e, "SXX");
-    std::optional<int64_t> jdUnits = jd ? JsonReply::decimalInteger(*jd) : std::nullopt;
-    std::optional<int64_t> wdUnits = wd ? JsonReply::decimalInteger(*wd) : std::nullopt;
-    if (!name || !zd || !jdUnits || !wdUnits || !xl || !sxx) {
-      skipped("stop", "a required value is missing or not readable");
-      continue;
-    }
-    ZDXX z;
-    z.zdname = name;
-    z.zd = zd;
-    z.jd = convertCoordinate(*jdUnits);
-    z.wd = convertCoordinate(*wdUnits);
-    z.xl = JsonReply::decimalInteger(*xl);
-    z.xlName = JsonReply::text(e, "XLMC");
-    z.sxx = JsonReply::decimalInteger(*sxx);
-    stops.push_back(std::move(z));
+  auto reply = request("getResult", url, "", kLong);
+  if (!reply) return {};
+  // The stop table is the one large reply: it is read as it streams.
+  auto table = StopTableReader::read(*reply);
+  if (!table) {
+    JsonReply::reportParseError();
+    return {};
   }
-  return stops;
+  if (table->skipped > 0) {
+    Console::print("getResult: " + std::to_string(table->skipped) +
+                   " stops skipped: a required value is missing or not readable");
+  }
+  return std::move(table->stops);
 }
 
 std::optional<std::string> DBHandler::getDepartTime(const std::string& url, const LineBean& line) const {

@@ -17,11 +17,13 @@ bool isDigit(char c) { return c >= '0' && c <= '9'; }
 std::optional<nlohmann::json> JsonReply::parse(std::string_view body) {
   auto json = nlohmann::json::parse(body, nullptr, /*allow_exceptions=*/false);
   if (json.is_discarded() || !(json.is_object() || json.is_array())) {
-    platform::Console::print(std::string("Error: ") + kErrorDomain);
+    reportParseError();
     return std::nullopt;
   }
   return json;
 }
+
+void JsonReply::reportParseError() { platform::Console::print(std::string("Error: ") + kErrorDomain); }
 
 std::optional<std::string> JsonReply::text(const nlohmann::json& object, const char* key) {
   if (!object.is_object()) return std::nullopt;

@@ -17,6 +17,8 @@ class JsonReply {
   // that does not parse, or whose top level is a scalar, prints "Error: "
   // followed by the JSON reader's error domain and gives absent.
   static std::optional<nlohmann::json> parse(std::string_view body);
+  // The line `parse` prints for a body that is not a JSON object or array.
+  static void reportParseError();
 
   // The text under `key` of an object, absent when missing or not a text.
   static std::optional<std::string> text(const nlohmann::json& object, const char* key);

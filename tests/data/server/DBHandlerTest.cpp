@@ -111,9 +111,9 @@ TEST_F(DBHandlerTest, GetResultReadsTheStopTable) {
   EXPECT_FALSE(stops[1].xl) << "XL K1 is no integer";
   EXPECT_FALSE(stops[1].sxx) << "an empty SXX is no integer";
   EXPECT_FALSE(stops[1].xlName);
-  EXPECT_EQ(console_->count("stop skipped: a required value is missing or not readable"), 3);
+  EXPECT_EQ(console_->count("getResult: 3 stops skipped: a required value is missing or not readable"), 1);
 
-  for (const char* body : {R"({"list":[]})", "{}", "[]", R"({"list":{}})"}) {
+  for (const char* body : {R"({"list":[]})", "{}", "[]", R"({"list":{}})", R"({"other":[1]})"}) {
     server_.reply("/zd", body);
     EXPECT_TRUE(handler_.getResult(server_.url("/zd")).empty()) << body;
   }
@@ -121,6 +121,36 @@ TEST_F(DBHandlerTest, GetResultReadsTheStopTable) {
   console_->clear();
   EXPECT_TRUE(handler_.getResult(server_.url("/zd")).empty());
   EXPECT_TRUE(console_->contains("getResult http request failed!"));
+}
+
+TEST_F(DBHandlerTest, GetResultReadsTheStopTableAsADocumentWould) {
+  const std::string good = R"({"ZDNAME":"A","ZD":1,"JD":"0","WD":"0","XL":"7","SXX":"0"})";
+  struct Case {
+    const char* name;
+    std::string body;
+    std::vector<std::string> names;
+    bool parseError;
+  };
+  const std::vector<Case> cases = {
+      {"later list wins", R"({"list":[)" + good + R"(],"list":[{"ZDNAME":"B","ZD":2,"JD":"0","WD":"0","XL":"7","SXX":"1"}]})", {"B"}, false},
+      {"list replaced by a text", R"({"list":[)" + good + R"(],"list":"x"})", {}, false},
+      {"later duplicate key wins", R"({"list":[{"ZDNAME":"A","ZDNAME":"C","ZD":1,"JD":"0","WD":"0","XL":"7","SXX":"0"}]})", {"C"}, false},
+      {"nested value is no text", R"({"list":[{"ZDNAME":{"x":"A"},"ZD":1,"JD":"0","WD":"0","XL":"7","SXX":"0"},)" + good + "]}", {"A"}, false},
+      {"nested list inside", R"({"list":[[)" + good + "]," + good + "]}", {"A"}, false},
+      {"other keys around", R"({"a":{"list":[1]},"list":[)" + good + R"(],"b":[[]]})", {"A"}, false},
+      {"float zd", R"({"list":[{"ZDNAME":"A","ZD":1.5,"JD":"0","WD":"0","XL":"7","SXX":"0"}]})", {}, false},
+      {"huge zd", R"({"list":[{"ZDNAME":"A","ZD":18446744073709551615,"JD":"0","WD":"0","XL":"7","SXX":"0"}]})", {}, false},
+      {"truncated", R"({"list":[)" + good, {}, true},
+      {"top-level text", R"("list")", {}, true},
+  };
+  for (const auto& c : cases) {
+    server_.reply("/zd", c.body);
+    console_->clear();
+    std::vector<std::string> names;
+    for (const auto& z : handler_.getResult(server_.url("/zd"))) names.push_back(*z.zdname);
+    EXPECT_EQ(names, c.names) << c.name;
+    EXPECT_EQ(console_->contains("Error: json.exception.parse_error"), c.parseError) << c.name;
+  }
 }
 
 TEST_F(DBHandlerTest, GetDepartTimeReturnsTheTextUnchanged) {
