@@ -168,7 +168,7 @@ std::optional<std::vector<std::shared_ptr<InterfaceBean>>> DBHandler::getInterfa
   Console::print("interface " + url);
   auto reply = requestJson("getInterface", url, "", kShort);
   if (!reply || !isFilledObject(*reply)) return std::nullopt;
-  Console::print(reply->dump());
+  Console::print(reply->dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
 
   std::vector<std::shared_ptr<InterfaceBean>> entries;
   if (auto menu = reply->find("Interface"); menu != reply->end() && menu->is_array()) {
