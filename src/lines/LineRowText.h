@@ -17,4 +17,10 @@ inline std::string lineRowText(const std::optional<std::string>& lineName,
   return text + endStation.value_or("");
 }
 
+// The same for a record that has the four fields (a LineBean, a LineHistory).
+template <class LineRecord>
+std::string lineRowText(const LineRecord& line) {
+  return lineRowText(line.lineName, line.beginStation, line.secondStation, line.endStation);
+}
+
 }  // namespace lines

@@ -7,9 +7,9 @@
 
 namespace lines {
 
-// The section header of the search screens: a view of the given size holding
-// one label of the same frame, bold 12-point grey text, left-aligned, on a
-// translucent sand-coloured background of the given alpha.
+// The section header of the line and station screens: a view of the given
+// size holding one label of the same frame, bold 12-point grey text,
+// left-aligned, on a sand-coloured background of the given alpha.
 std::shared_ptr<platform::ui::View> makeSectionHeader(double width, double height, const std::string& text,
                                                       double backgroundAlpha);
 

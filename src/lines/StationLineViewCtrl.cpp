@@ -5,6 +5,7 @@
 
 #include "lines/LineRowText.h"
 #include "lines/LineTabBarCtrl.h"
+#include "lines/RowCell.h"
 #include "lines/SectionHeader.h"
 #include "platform/core/Console.h"
 #include "platform/ui/StoryboardSegue.h"
@@ -16,7 +17,6 @@ using namespace platform::ui;
 namespace {
 
 constexpr double kHeaderHeight = 32.0;
-constexpr const char* kCellId = "cellid";
 
 // A screen length as the console shows it: "64", "20.5".
 std::string lengthText(double v) {
@@ -74,20 +74,11 @@ int StationLineViewCtrl::tableView_numberOfRowsInSection(TableView&, int) {
 
 std::shared_ptr<TableViewCell> StationLineViewCtrl::tableView_cellForRowAtIndexPath(TableView& tableView,
                                                                                     const IndexPath& indexPath) {
-  auto cell = tableView.dequeueReusableCellWithIdentifier(kCellId);
-  if (!cell) cell = std::make_shared<TableViewCell>(TableViewCellStyle::Default, kCellId);
-  cell->setAccessoryType(TableViewCellAccessoryType::DisclosureIndicator);
-  cell->setSelectionStyle(TableViewCellSelectionStyle::None);
-  auto label = cell->textLabel();
-  label->setTextAlignment(platform::TextAlignment::Left);
-  label->setFont(platform::Font::fontWithName("Helvetica", 12.0));
-  label->setLineBreakMode(platform::LineBreakMode::WordWrapping);
-  label->setNumberOfLines(2);
-  label->setTextColor(platform::Color::blackColor());
-  label->setText("");
+  auto cell = makeRowCell(tableView);
+  styleLineRow(*cell, 12.0);
   if (indexPath.row >= 0 && static_cast<size_t>(indexPath.row) < _lineList.size()) {
     const auto& line = _lineList[static_cast<size_t>(indexPath.row)];
-    label->setText(lineRowText(line.lineName, line.beginStation, line.secondStation, line.endStation));
+    cell->textLabel()->setText(lineRowText(line));
   }
   return cell;
 }

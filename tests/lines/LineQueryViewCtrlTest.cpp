@@ -8,8 +8,6 @@
 
 using lines::LineQueryViewCtrl;
 using lines::LineTabBarCtrl;
-using platform::ui::IndexPath;
-using platform::ui::TableView;
 using platform::ui::TableViewCellAccessoryType;
 
 namespace {
@@ -19,23 +17,8 @@ const std::string kS40Out =
 const std::string kS40Back =
     "S40 SAINT GEORGE FERRY/RAMP D S40 & S90-RICHMOND TERR/SAINT GEORGE FERRY-5 ST/AMAZON FULFILLMENT CENTER";
 
-class LineQueryViewCtrlTest : public SearchTabsTest {
+class LineQueryViewCtrlTest : public SearchTabTest<LineQueryViewCtrl, 0> {
  protected:
-  void SetUp() override {
-    SearchTabsTest::SetUp();
-    open(0);
-    screen_ = tab<LineQueryViewCtrl>(0);
-    ASSERT_TRUE(screen_);
-  }
-  TableView& history() { return *screen_->_tableResult; }
-  TableView& results() { return *screen_->_searchDisplay->searchResultsTableView(); }
-  // Taps the search bar and types, as the rider does.
-  void search(const std::string& text) {
-    ASSERT_TRUE(app_->tapView(screen_->_searchBar));
-    if (!text.empty()) {
-      ASSERT_TRUE(app_->typeText(text));
-    }
-  }
   std::vector<std::string> storedHistory() {
     return column("SELECT lineName || '/' || sxx FROM line_his_info ORDER BY rowid");
   }
@@ -50,7 +33,6 @@ class LineQueryViewCtrlTest : public SearchTabsTest {
     ASSERT_TRUE(openedContainer());
     ASSERT_TRUE(app_->goBack());
   }
-  std::shared_ptr<LineQueryViewCtrl> screen_;
 };
 
 TEST_F(LineQueryViewCtrlTest, BrowsingShowsTheEmptyHistoryUnderTheNavigationBar) {

@@ -114,3 +114,27 @@ class SearchTabsTest : public ScreenTest {
   std::shared_ptr<platform::ui::NavigationController> nav_;
   std::unique_ptr<platform::ui::App> app_;
 };
+
+// One search tab of the container, opened with that tab selected: its history
+// and results tables, and the rider's tap on the search bar and typing.
+template <class Screen, int Index>
+class SearchTabTest : public SearchTabsTest {
+ protected:
+  void SetUp() override {
+    SearchTabsTest::SetUp();
+    open(Index);
+    screen_ = tab<Screen>(Index);
+    ASSERT_TRUE(screen_);
+  }
+  platform::ui::TableView& history() { return *screen_->_tableResult; }
+  platform::ui::TableView& results() { return *screen_->_searchDisplay->searchResultsTableView(); }
+  // Taps the search bar and types, as the rider does.
+  void search(const std::string& text) {
+    ASSERT_TRUE(app_->tapView(screen_->_searchBar));
+    if (!text.empty()) {
+      ASSERT_TRUE(app_->typeText(text));
+    }
+  }
+
+  std::shared_ptr<Screen> screen_;
+};

@@ -8,27 +8,12 @@
 
 using lines::StationLineViewCtrl;
 using lines::StationQueryViewCtrl;
-using platform::ui::TableView;
 using platform::ui::TableViewCellAccessoryType;
 
 namespace {
 
-class StationQueryViewCtrlTest : public SearchTabsTest {
+class StationQueryViewCtrlTest : public SearchTabTest<StationQueryViewCtrl, 1> {
  protected:
-  void SetUp() override {
-    SearchTabsTest::SetUp();
-    open(1);
-    screen_ = tab<StationQueryViewCtrl>(1);
-    ASSERT_TRUE(screen_);
-  }
-  TableView& history() { return *screen_->_tableResult; }
-  TableView& results() { return *screen_->_searchDisplay->searchResultsTableView(); }
-  void search(const std::string& text) {
-    ASSERT_TRUE(app_->tapView(screen_->_searchBar));
-    if (!text.empty()) {
-      ASSERT_TRUE(app_->typeText(text));
-    }
-  }
   std::vector<std::string> storedHistory() { return column("SELECT * FROM station_his_info ORDER BY rowid"); }
   std::shared_ptr<StationLineViewCtrl> openedStation() {
     return std::dynamic_pointer_cast<StationLineViewCtrl>(app_->topViewController());
@@ -43,7 +28,6 @@ class StationQueryViewCtrlTest : public SearchTabsTest {
     ASSERT_TRUE(openedStation());
     ASSERT_TRUE(app_->goBack());
   }
-  std::shared_ptr<StationQueryViewCtrl> screen_;
 };
 
 TEST_F(StationQueryViewCtrlTest, BrowsingShowsOnlyTheClearRowUnderRecentSearches) {
