@@ -89,6 +89,30 @@ void BM_InsertRowsBaseline(benchmark::State& state) {
 BENCHMARK(BM_UpdatePeakMemory)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_InsertRowsBaseline)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
+// The same into a table of the stop table's columns without its lookup
+// indexes: what the indexes cost at load time.
+void BM_InsertRowsBareTable(benchmark::State& state) {
+  city();
+  auto stops = data::DBHandler().getResult(ConstData::queryUrl() + "!getZDXX.shtml");
+  auto db = CityManager::getInstance()->getDBHelper()->getDB();
+  db->exec("CREATE TABLE IF NOT EXISTS bench_bare(line INTEGER, lineName TEXT, zd INTEGER, zdname TEXT, sxx INTEGER, jd REAL, wd REAL, zdjl REAL)");
+  for (auto _ : state) {
+    state.PauseTiming();
+    db->exec("DELETE FROM bench_bare");
+    state.ResumeTiming();
+    platform::sql::Transaction tx(*db);
+    auto st = db->prepare("INSERT INTO bench_bare (line,lineName, zd,zdname,sxx, jd,wd) VALUES (?, ?, ?, ?, ?, ?, ?)");
+    for (const auto& z : stops) {
+      st.bind(1, z.xl).bind(2, z.xlName).bind(3, z.zd).bind(4, z.zdname).bind(5, z.sxx).bind(6, z.jd).bind(7, z.wd);
+      st.step();
+      st.reset();
+    }
+    tx.commit();
+  }
+  db->exec("DROP TABLE bench_bare");
+}
+BENCHMARK(BM_InsertRowsBareTable)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
 // Request and reading of the stop table alone.
 void BM_StopTableRequestAndParse(benchmark::State& state) {
   city();
