@@ -124,9 +124,16 @@ BENCHMARK(BM_StopTableRequestAndParse)->Unit(benchmark::kMillisecond)->MinTime(2
 // table, store the version. Reports the peak memory above the idle process.
 void BM_FullStopTableUpdate(benchmark::State& state) {
   city();
+  loadCity();
   auto cm = CityManager::getInstance();
+  int version = 100;
   for (auto _ : state) {
-    if (!cm->updateCityServer(true)) state.SkipWithError("update failed");
+    // A newer version on the server each time: the stored table is replaced.
+    state.PauseTiming();
+    city().server.reply("/tolmschedule/PhoneQueryAction!getVersion.shtml",
+                        R"({"versionNumber":")" + std::to_string(++version) + R"("})");
+    state.ResumeTiming();
+    if (!cm->updateCityServer(false)) state.SkipWithError("update failed");
   }
 }
 BENCHMARK(BM_FullStopTableUpdate)->Unit(benchmark::kMillisecond)->MinTime(2.0);
