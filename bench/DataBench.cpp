@@ -67,16 +67,18 @@ void BM_UpdatePeakMemory(benchmark::State& state) {
 
 // The yardstick: the same 60,000 rows inserted into an empty table with one
 // prepared statement in one transaction.
-void BM_InsertRowsBaseline(benchmark::State& state) {
+// Inserts the city's rows into `table`, emptied first (untimed), with one
+// prepared statement in one transaction.
+void insertRowsInto(benchmark::State& state, const std::string& table) {
   city();
   auto stops = data::DBHandler().getResult(ConstData::queryUrl() + "!getZDXX.shtml");
   auto db = CityManager::getInstance()->getDBHelper()->getDB();
   for (auto _ : state) {
     state.PauseTiming();
-    db->exec("DELETE FROM ZD_XX");
+    db->exec("DELETE FROM " + table);
     state.ResumeTiming();
     platform::sql::Transaction tx(*db);
-    auto st = db->prepare("INSERT INTO ZD_XX (line,lineName, zd,zdname,sxx, jd,wd) VALUES (?, ?, ?, ?, ?, ?, ?)");
+    auto st = db->prepare("INSERT INTO " + table + " (line,lineName, zd,zdname,sxx, jd,wd) VALUES (?, ?, ?, ?, ?, ?, ?)");
     for (const auto& z : stops) {
       st.bind(1, z.xl).bind(2, z.xlName).bind(3, z.zd).bind(4, z.zdname).bind(5, z.sxx).bind(6, z.jd).bind(7, z.wd);
       st.step();
@@ -86,29 +88,17 @@ void BM_InsertRowsBaseline(benchmark::State& state) {
   }
   state.counters["rows"] = static_cast<double>(stops.size());
 }
+
+void BM_InsertRowsBaseline(benchmark::State& state) { insertRowsInto(state, "ZD_XX"); }
 BENCHMARK(BM_UpdatePeakMemory)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_InsertRowsBaseline)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 // The same into a table of the stop table's columns without its lookup
 // indexes: what the indexes cost at load time.
 void BM_InsertRowsBareTable(benchmark::State& state) {
-  city();
-  auto stops = data::DBHandler().getResult(ConstData::queryUrl() + "!getZDXX.shtml");
-  auto db = CityManager::getInstance()->getDBHelper()->getDB();
+  auto db = (city(), CityManager::getInstance()->getDBHelper()->getDB());
   db->exec("CREATE TABLE IF NOT EXISTS bench_bare(line INTEGER, lineName TEXT, zd INTEGER, zdname TEXT, sxx INTEGER, jd REAL, wd REAL, zdjl REAL)");
-  for (auto _ : state) {
-    state.PauseTiming();
-    db->exec("DELETE FROM bench_bare");
-    state.ResumeTiming();
-    platform::sql::Transaction tx(*db);
-    auto st = db->prepare("INSERT INTO bench_bare (line,lineName, zd,zdname,sxx, jd,wd) VALUES (?, ?, ?, ?, ?, ?, ?)");
-    for (const auto& z : stops) {
-      st.bind(1, z.xl).bind(2, z.xlName).bind(3, z.zd).bind(4, z.zdname).bind(5, z.sxx).bind(6, z.jd).bind(7, z.wd);
-      st.step();
-      st.reset();
-    }
-    tx.commit();
-  }
+  insertRowsInto(state, "bench_bare");
   db->exec("DROP TABLE bench_bare");
 }
 BENCHMARK(BM_InsertRowsBareTable)->Unit(benchmark::kMillisecond)->MinTime(2.0);

@@ -114,33 +114,27 @@ void CityManager::setCurrentSwitchCity(const SwitchCity& city) {
   currentRegion_.cityName = city.cityName;
 }
 
-std::vector<SwitchCity> CityManager::getSwitchCityList() {
-  return platform::sql::attempt("getSwitchCityList", [&] {
+std::vector<SwitchCity> CityManager::queryCities(const char* operation, const std::string& where,
+                                                const std::function<void(platform::sql::Statement&)>& bind) {
+  return platform::sql::attempt(operation, [&] {
     std::vector<SwitchCity> out;
-    auto st = dbHelper_->getDB()->prepare("SELECT * FROM phone_switch_city");
+    auto st = dbHelper_->getDB()->prepare("SELECT * FROM phone_switch_city" + where);
+    bind(st);
     while (st.step()) out.push_back(readCity(st));
     return out;
   });
+}
+
+std::vector<SwitchCity> CityManager::getSwitchCityList() {
+  return queryCities("getSwitchCityList", "", [](auto&) {});
 }
 
 std::vector<SwitchCity> CityManager::querySwitchCityByCode(int64_t code) {
-  return platform::sql::attempt("querySwitchCityByCode", [&] {
-    std::vector<SwitchCity> out;
-    auto st = dbHelper_->getDB()->prepare("SELECT * FROM phone_switch_city WHERE cityCode = ?");
-    st.bind(1, code);
-    while (st.step()) out.push_back(readCity(st));
-    return out;
-  });
+  return queryCities("querySwitchCityByCode", " WHERE cityCode = ?", [&](auto& st) { st.bind(1, code); });
 }
 
 std::vector<SwitchCity> CityManager::querySwitchCityByName(const std::string& name) {
-  return platform::sql::attempt("querySwitchCityByName", [&] {
-    std::vector<SwitchCity> out;
-    auto st = dbHelper_->getDB()->prepare("SELECT * FROM phone_switch_city WHERE cityName = ?");
-    st.bind(1, name);
-    while (st.step()) out.push_back(readCity(st));
-    return out;
-  });
+  return queryCities("querySwitchCityByName", " WHERE cityName = ?", [&](auto& st) { st.bind(1, name); });
 }
 
 bool CityManager::updateCityServer(bool changed) {

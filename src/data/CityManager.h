@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -14,6 +15,7 @@
 #include "data/records/ZDXX.h"
 #include "data/server/DBHandler.h"
 #include "data/store/DBHelper.h"
+#include "platform/sql/Statement.h"
 
 namespace data {
 
@@ -80,6 +82,9 @@ class CityManager {
  private:
   CityManager();
   static std::string directoryUrl(const char* key, const char* host);
+  // The directory rows of "SELECT * FROM phone_switch_city" + `where`.
+  std::vector<SwitchCity> queryCities(const char* operation, const std::string& where,
+                                      const std::function<void(platform::sql::Statement&)>& bind);
   bool getZdData(std::vector<ZDXX>& staList);
   // Replaces the stop table, the line table and the version in one transaction.
   bool storeStopTable(const std::vector<ZDXX>& staList, int64_t dbVer);
