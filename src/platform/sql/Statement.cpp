@@ -88,7 +88,7 @@ std::string Statement::text(int i) const {
   auto c = stmt_->getColumn(i);
   if (c.isNull()) return {};
   std::string s = c.getString();
-  return isValidUtf8(s) ? s : std::string();
+  return platform::Utf8::isValid(s) ? s : std::string();
 }
 
 int64_t Statement::int64(int i) const { return stmt_->getColumn(i).getInt64(); }
@@ -103,6 +103,5 @@ std::string Statement::blob(int i) const {
   return p && n > 0 ? std::string(static_cast<const char*>(p), static_cast<size_t>(n)) : std::string();
 }
 
-bool isValidUtf8(std::string_view s) { return platform::Utf8::isValid(s); }
 
 }  // namespace platform::sql

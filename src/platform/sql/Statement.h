@@ -79,8 +79,5 @@ class Statement {
   std::unique_ptr<SQLite::Statement> stmt_;
 };
 
-// True when `bytes` is well-formed UTF-8 (no overlong forms, surrogates or
-// code points past U+10FFFF).
-bool isValidUtf8(std::string_view bytes);
 
 }  // namespace platform::sql
