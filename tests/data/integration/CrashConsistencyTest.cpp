@@ -24,10 +24,8 @@ namespace fs = std::filesystem;
 using data::CityManager;
 
 namespace {
-std::string readFile(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
+// The whole file; empty when it cannot be read.
+std::string readFile(const fs::path& p) { return platform::AppFolders::readFile(p).value_or(""); }
 
 // What a reader can tell of the stored city.
 struct Snapshot {

@@ -8,6 +8,7 @@
 #include <random>
 
 #include "ManagerTest.h"
+#include "platform/core/AppFolders.h"
 #include "data/LineManager.h"
 #include "data/StationManager.h"
 
@@ -15,10 +16,8 @@ namespace fs = std::filesystem;
 using data::CityManager;
 
 namespace {
-std::string readFile(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
+// The whole file; empty when it cannot be read.
+std::string readFile(const fs::path& p) { return platform::AppFolders::readFile(p).value_or(""); }
 }  // namespace
 
 class StoreRecoveryTest : public ManagerTest {
