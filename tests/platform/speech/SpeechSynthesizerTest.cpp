@@ -4,6 +4,7 @@
 
 #include "AppTest.h"
 #include "SpeechTest.h"
+#include "platform/core/Config.h"
 #include "platform/core/RunLoop.h"
 #include "platform/core/Thread.h"
 #include "platform/speech/RecordingSpeechEngine.h"
@@ -166,9 +167,14 @@ TEST_F(SpeechSynthesizerTest, KeysAreKeptButNeverPrintedOrLogged) {
   const std::string apiKey = "Ak7Qp2Lm9Zx4Rt6Yw1Vb3Nc8", secretKey = "Sk0d9f8g7h6j5k4l3m2n1b0v9c8x7z6a";
   ASSERT_EQ(apiKey.size(), 24u);
   ASSERT_EQ(secretKey.size(), 32u);
+  auto& config = Config::instance();
+  config.set(SpeechSynthesizer::kApiKeyConfig, apiKey);
+  config.set(SpeechSynthesizer::kSecretKeyConfig, secretKey);
+  for (const char* key : {SpeechSynthesizer::kApiKeyConfig, SpeechSynthesizer::kSecretKeyConfig})
+    EXPECT_EQ(config.describe(key), std::string(key) + "=***");
   testing::internal::CaptureStderr();
   synth_->setLogLevel(5);
-  synth_->setApiKey(apiKey, secretKey);
+  synth_->setApiKey(config.get(SpeechSynthesizer::kApiKeyConfig), config.get(SpeechSynthesizer::kSecretKeyConfig));
   ASSERT_EQ(synth_->loadEngine(), 0);
   engine_->failWith(kSpeechSynthesisFailed);
   ASSERT_EQ(synth_->speak("南门"), 0);
