@@ -1,5 +1,6 @@
 #include "data/store/DBHelper.h"
 
+#include <atomic>
 #include <mutex>
 
 #include "data/ConstData.h"
@@ -41,7 +42,28 @@ std::optional<fs::path> moveAside(const fs::path& file) {
   return target;
 }
 
+std::atomic<uint64_t> g_stopTableGeneration{0};
+std::mutex g_listenersMutex;
+std::vector<std::function<void(DBHelper&)>> g_stopTableListeners;
+
 }  // namespace
+
+uint64_t DBHelper::stopTableGeneration() { return g_stopTableGeneration.load(); }
+
+void DBHelper::addStopTableListener(std::function<void(DBHelper&)> listener) {
+  std::lock_guard lock(g_listenersMutex);
+  g_stopTableListeners.push_back(std::move(listener));
+}
+
+void DBHelper::stopTableChanged() {
+  ++g_stopTableGeneration;
+  std::vector<std::function<void(DBHelper&)>> listeners;
+  {
+    std::lock_guard lock(g_listenersMutex);
+    listeners = g_stopTableListeners;
+  }
+  for (auto& listener : listeners) listener(*this);
+}
 
 DBHelper::DBHelper() : db_(openDatabase()) {
   createTables();
@@ -100,6 +122,7 @@ void DBHelper::createTables() {
 void DBHelper::refreshStopNames() {
   platform::sql::attemptRun("refreshStopNames", [&] {
     auto lock = db_->lock();
+    ++g_stopTableGeneration;
     db_->exec("CREATE TEMP TABLE IF NOT EXISTS stop_names(zdname TEXT PRIMARY KEY) WITHOUT ROWID");
     db_->exec("DELETE FROM temp.stop_names");
     db_->exec("INSERT OR IGNORE INTO temp.stop_names SELECT zdname FROM ZD_XX WHERE zdname IS NOT NULL");

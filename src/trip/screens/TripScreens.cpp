@@ -1,12 +1,16 @@
 #include "trip/screens/TripScreens.h"
 
 #include "platform/ui/ScreenRegistry.h"
+#include "trip/planner/StopIndexCache.h"
 #include "trip/screens/BusTabBarCtrl.h"
 
 namespace trip {
 
 void registerScreens() {
-  platform::ui::ScreenRegistry::registerScreen("BusTabBarCtrl", [] { return std::make_shared<BusTabBarCtrl>(); });
+  using platform::ui::ScreenRegistry;
+  ScreenRegistry::registerScreen("BusTabBarCtrl", [] { return std::make_shared<BusTabBarCtrl>(); });
+  // From now on every stop-table update rebuilds the index of the stop search.
+  StopIndexCache::shared();
 }
 
 }  // namespace trip
