@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -38,3 +39,8 @@ class TransferOracle {
 
 // A plan list as text, one plan a line, for readable test failures.
 std::string describe(const std::vector<trip::TransferBean>& plans);
+
+namespace trip {
+// How test failures print a plan.
+inline void PrintTo(const TransferBean& plan, std::ostream* os) { *os << describe({plan}); }
+}  // namespace trip
