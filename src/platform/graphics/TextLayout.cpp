@@ -26,9 +26,7 @@ std::string validUtf8(const std::string& text) {
   return out;
 }
 
-// `height` is the box the text is drawn in (0 when measuring): a text of any
-// number of lines wraps in it as far as it goes and ends in an ellipsis.
-LayoutPtr makeLayout(cairo_t* cr, const std::string& text, const TextStyle& style, double width, double height = 0) {
+LayoutPtr makeLayout(cairo_t* cr, const std::string& text, const TextStyle& style, double width) {
   LayoutPtr layout(pango_cairo_create_layout(cr));
   std::unique_ptr<PangoFontDescription, FontDescriptionFree> desc(
       pango_font_description_from_string(style.font.pangoDescription().c_str()));
@@ -55,15 +53,12 @@ LayoutPtr makeLayout(cairo_t* cr, const std::string& text, const TextStyle& styl
     if (single && ellipsize == PANGO_ELLIPSIZE_NONE) {
       // One line that clips: do not wrap at all.
       pango_layout_set_width(layout.get(), -1);
-    } else if (style.numberOfLines > 0 || height > 0) {
+    } else if (style.numberOfLines != 0) {
       pango_layout_set_ellipsize(layout.get(), ellipsize == PANGO_ELLIPSIZE_NONE ? PANGO_ELLIPSIZE_END : ellipsize);
     }
-    if (style.numberOfLines > 0) {
-      pango_layout_set_height(layout.get(), -style.numberOfLines);
-    } else if (height > 0) {
-      // Without a limit of lines Pango would ellipsize after the first one.
-      pango_layout_set_height(layout.get(), static_cast<int>(height * PANGO_SCALE));
-    }
+    // No line limit: as many lines as the text needs, nothing cut (Pango
+    // would otherwise ellipsize after the first line).
+    if (style.numberOfLines > 0) pango_layout_set_height(layout.get(), -style.numberOfLines);
   } else if (style.numberOfLines > 0) {
     pango_layout_set_height(layout.get(), -style.numberOfLines);
   }
@@ -89,7 +84,7 @@ Size TextLayout::measure(const std::string& text, const TextStyle& style, double
 
 void TextLayout::draw(cairo_t* cr, const std::string& text, const Rect& rect, const TextStyle& style) {
   if (text.empty() || rect.isEmpty()) return;
-  LayoutPtr layout = makeLayout(cr, text, style, rect.width(), rect.height());
+  LayoutPtr layout = makeLayout(cr, text, style, rect.width());
   int w = 0, h = 0;
   pango_layout_get_pixel_size(layout.get(), &w, &h);
   double y = rect.y();
