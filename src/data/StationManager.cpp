@@ -66,4 +66,13 @@ std::vector<LineBean> StationManager::getStationLines(const std::string& station
   });
 }
 
+std::vector<std::pair<double, double>> StationManager::getStopPositions() {
+  return platform::sql::attempt("getStopPositions", [&] {
+    std::vector<std::pair<double, double>> out;
+    auto st = cityMan->getDBHelper()->getDB()->prepare("SELECT DISTINCT wd, jd FROM ZD_XX");
+    while (st.step()) out.emplace_back(st.real(0), st.real(1));
+    return out;
+  });
+}
+
 }  // namespace data

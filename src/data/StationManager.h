@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "data/records/LineBean.h"
@@ -27,6 +28,9 @@ class StationManager {
   // The lines (with their first, second and last stop) through the stop
   // named exactly `stationName`.
   std::vector<LineBean> getStationLines(const std::string& stationName);
+  // Where the city's stops are: each distinct (latitude, longitude) of the
+  // stop table, for the faint stops under a map.
+  std::vector<std::pair<double, double>> getStopPositions();
 
   std::shared_ptr<CityManager> cityMan;
 };

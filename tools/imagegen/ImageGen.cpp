@@ -233,6 +233,92 @@ void banner(cairo_t* cr, double w, double h) {
   bus(cr, w * 0.36, h * 0.22, w * 0.28, h * 0.56, kOrange);
 }
 
+// A disc of diameter d centred in a box of s x s.
+void disc(cairo_t* cr, double s, double d, Rgb c, double a = 1) {
+  set(cr, c, a);
+  cairo_arc(cr, s / 2, s / 2, d / 2, 0, 2 * M_PI);
+  cairo_fill(cr);
+}
+
+// A ring: a white disc inside a coloured border.
+void ring(cairo_t* cr, double s, double border, Rgb c) {
+  disc(cr, s, s - 1, c);
+  disc(cr, s, s - 1 - 2 * border, kWhite);
+}
+
+// One CJK character centred in a box of w x h at (x, y).
+void glyph(cairo_t* cr, const char* text, double x, double y, double w, double h, double size, Rgb c) {
+  cairo_select_font_face(cr, "Noto Sans CJK SC", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD);
+  cairo_set_font_size(cr, size);
+  cairo_text_extents_t e;
+  cairo_text_extents(cr, text, &e);
+  set(cr, c);
+  cairo_move_to(cr, x + w / 2 - e.width / 2 - e.x_bearing, y + h / 2 - e.height / 2 - e.y_bearing);
+  cairo_show_text(cr, text);
+}
+
+// A mark of a stop: a coloured disc with a white character.
+void markDisc(cairo_t* cr, double s, Rgb c, const char* text) {
+  disc(cr, s, s - 1, kWhite);
+  disc(cr, s, s - 3, c);
+  glyph(cr, text, 0, 0, s, s, s * 0.6, kWhite);
+}
+
+// A flag on a pole whose foot is the bottom centre of the w x h box.
+void flag(cairo_t* cr, double w, double h, Rgb c, bool chequered) {
+  const double pole = w / 2;
+  set(cr, {0.3, 0.3, 0.3});
+  cairo_rectangle(cr, pole - 1, 1, 2, h - 1);
+  cairo_fill(cr);
+  const double fw = w / 2 - 1, fh = h * 0.45;
+  set(cr, c);
+  cairo_rectangle(cr, pole + 1, 1, fw, fh);
+  cairo_fill(cr);
+  if (chequered) {
+    set(cr, kWhite);
+    const double cw = fw / 3, ch = fh / 3;
+    for (int i = 0; i < 3; ++i)
+      for (int j = 0; j < 3; ++j)
+        if ((i + j) % 2) cairo_rectangle(cr, pole + 1 + i * cw, 1 + j * ch, cw, ch);
+    cairo_fill(cr);
+  }
+  set(cr, c);
+  cairo_arc(cr, pole, h - 2, 2, 0, 2 * M_PI);
+  cairo_fill(cr);
+}
+
+// A bus seen from the side, with a wide white window band across the middle
+// of the box (where the diagram writes the bus's number).
+void sideBus(cairo_t* cr, double w, double h, Rgb body) {
+  set(cr, body);
+  roundedRect(cr, 1, h * 0.18, w - 2, h * 0.66, 5);
+  cairo_fill(cr);
+  set(cr, kWhite);
+  roundedRect(cr, 3, h * 0.36, w - 6, h * 0.4, 3);
+  cairo_fill(cr);
+  set(cr, {0.2, 0.2, 0.2});
+  cairo_arc(cr, w * 0.25, h * 0.86, h * 0.09, 0, 2 * M_PI);
+  cairo_arc(cr, w * 0.75, h * 0.86, h * 0.09, 0, 2 * M_PI);
+  cairo_fill(cr);
+}
+
+// A rounded speech bubble filling the box but for a pointer of `tip` points,
+// below it at `tipX` (pointing down) or above it at the centre (pointing up).
+void bubble(cairo_t* cr, double w, double h, double tip, bool pointerUp, double tipX) {
+  const double top = pointerUp ? tip : 0, bottom = pointerUp ? h : h - tip;
+  roundedRect(cr, 0.5, top + 0.5, w - 1, bottom - top - 1, 6);
+  if (pointerUp) {
+    cairo_move_to(cr, w / 2 - tip, top + 1);
+    cairo_line_to(cr, w / 2, 0);
+    cairo_line_to(cr, w / 2 + tip, top + 1);
+  } else {
+    cairo_move_to(cr, tipX - tip / 2, bottom - 1);
+    cairo_line_to(cr, tipX, h);
+    cairo_line_to(cr, tipX + tip / 2, bottom - 1);
+  }
+  cairo_close_path(cr);
+}
+
 struct Job {
   std::string name;
   int w, h;
@@ -256,7 +342,6 @@ int main(int argc, char** argv) {
       {"icon_history", 20, 20, [](cairo_t* cr, double w, double) { clock(cr, w, kGray); }},
       {"bustransfer_start", 26, 36, [](cairo_t* cr, double w, double h) { pin(cr, w, h, kGreen); }},
       {"bustransfer_finish", 26, 36, [](cairo_t* cr, double w, double h) { pin(cr, w, h, kRed); }},
-      {"sketch_busicon", 24, 28, [](cairo_t* cr, double w, double h) { bus(cr, 1, 1, w - 2, h - 2, kOrange); }},
       // The step icons of a plan's steps (40 wide: the line below them hangs at x 30).
       {"bustransfer_busway", 40, 40,
        [](cairo_t* cr, double w, double h) {
@@ -324,6 +409,55 @@ int main(int argc, char** argv) {
       {"ic_bookmark", 60, 60, [](cairo_t* cr, double w, double) { bookmark(cr, w, kOrange); }},
       {"icon_traffic", 60, 60, [](cairo_t* cr, double w, double) { trafficLight(cr, w); }},
       {"qlmain", 320, 232, [](cairo_t* cr, double w, double h) { banner(cr, w, h); }},
+      // The line diagram: the bus (its number is written over the window band),
+      // the start and end flags, the stop and the ring around a stop a bus is
+      // heading to (larger than the stop, which is drawn over it), the marks.
+      {"sketch_busicon", 40, 40, [](cairo_t* cr, double w, double h) { sideBus(cr, w, h, kOrange); }},
+      {"sketch_start", 20, 26, [](cairo_t* cr, double w, double h) { flag(cr, w, h, kGreen, false); }},
+      {"sketch_finish", 20, 26, [](cairo_t* cr, double w, double h) { flag(cr, w, h, kRed, true); }},
+      {"staitonlist_station_noline", 20, 20, [](cairo_t* cr, double w, double) { ring(cr, w, 3, kRed); }},
+      {"staitonlist_station_coming_solid", 30, 30,
+       [](cairo_t* cr, double w, double) {
+         disc(cr, w, w - 1, kOrange, 0.35);
+         disc(cr, w, w - 7, kOrange);
+       }},
+      {"stationlist_on", 24, 24, [](cairo_t* cr, double w, double) { markDisc(cr, w, kGreen, "上"); }},
+      {"stationlist_off", 24, 24, [](cairo_t* cr, double w, double) { markDisc(cr, w, kRed, "下"); }},
+      // The pop-up over a touched stop: its pointer at the bottom left, over
+      // the stop's image; the two marks lie at (10, 5) and (58, 5).
+      {"pop_layout_bg.6", 100, 50,
+       [](cairo_t* cr, double w, double h) {
+         bubble(cr, w, h, 6, false, 8);
+         set(cr, {0.2, 0.22, 0.26}, 0.92);
+         cairo_fill(cr);
+         set(cr, kWhite, 0.5);
+         cairo_rectangle(cr, w / 2 - 0.5, 8, 1, h - 22);
+         cairo_fill(cr);
+       }},
+      // The direction chooser, shown from the navigation bar's lower half down:
+      // clear at the top so that the title stays readable, then a pointer up
+      // at the title, a white heading part and a dark part that carries the
+      // two buttons' white titles (one in each lower quarter).
+      {"pop_layout_bg.9", 300, 150,
+       [](cairo_t* cr, double w, double h) {
+         cairo_translate(cr, 0, 12);
+         bubble(cr, w, h - 12, 8, true, w / 2);
+         set(cr, {0.2, 0.22, 0.26}, 0.95);
+         cairo_fill_preserve(cr);
+         cairo_save(cr);
+         cairo_clip(cr);
+         set(cr, kWhite);
+         cairo_rectangle(cr, 0, 0, w, 58);
+         cairo_fill(cr);
+         set(cr, kWhite, 0.35);
+         cairo_rectangle(cr, 12, 3 * h / 4 - 5 - 12 - 0.5, w - 24, 1);
+         cairo_fill(cr);
+         cairo_restore(cr);
+       }},
+      // The station list: the stop, the first and the last stop, the line
+      // that joins a stop to the next row, and the mark of a stop that buses
+      // are coming to (under the stop's own mark).
+      {"staitonlist_station", 28, 28, [](cairo_t* cr, double w, double) { ring(cr, w, 4, kBlue); }},
   };
   int failures = 0;
   for (const auto& job : jobs) {

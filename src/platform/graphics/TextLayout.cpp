@@ -90,18 +90,33 @@ Size TextLayout::measure(const std::string& text, const TextStyle& style, double
   return {static_cast<double>(w), static_cast<double>(h)};
 }
 
+int TextLayout::lineCount(const std::string& text, const TextStyle& style, double width) {
+  if (text.empty()) return 0;
+  TextStyle wrapping = style;
+  wrapping.numberOfLines = 0;
+  wrapping.lineBreakMode = style.lineBreakMode == LineBreakMode::CharWrapping ? LineBreakMode::CharWrapping
+                                                                               : LineBreakMode::WordWrapping;
+  LayoutPtr layout = makeLayout(measuringContext(), text, wrapping, width);
+  return pango_layout_get_line_count(layout.get());
+}
+
 void TextLayout::draw(cairo_t* cr, const std::string& text, const Rect& rect, const TextStyle& style) {
   if (text.empty() || rect.isEmpty()) return;
   LayoutPtr layout = makeLayout(cr, text, style, rect.width(), rect.height());
   int w = 0, h = 0;
   pango_layout_get_pixel_size(layout.get(), &w, &h);
-  double y = rect.y();
+  double y = rect.y(), x = rect.x();
   if (style.verticallyCentered && h < rect.height()) y += (rect.height() - h) / 2;
+  // A line laid out without a width (one clipped line) is aligned here.
+  if (pango_layout_get_width(layout.get()) < 0) {
+    if (style.alignment == TextAlignment::Center) x += (rect.width() - w) / 2;
+    if (style.alignment == TextAlignment::Right) x += rect.width() - w;
+  }
   cairo_save(cr);
   cairo_rectangle(cr, rect.x(), rect.y(), rect.width(), rect.height());
   cairo_clip(cr);
   cairo_set_source_rgba(cr, style.color.red, style.color.green, style.color.blue, style.color.alpha);
-  cairo_move_to(cr, rect.x(), y);
+  cairo_move_to(cr, x, y);
   pango_cairo_show_layout(cr, layout.get());
   cairo_restore(cr);
 }

@@ -27,6 +27,8 @@ struct TextStyle {
 class TextLayout {
  public:
   static Size measure(const std::string& text, const TextStyle& style, double maxWidth);
+  // How many lines the whole text takes wrapped at `width` (no line limit).
+  static int lineCount(const std::string& text, const TextStyle& style, double width);
   // Draws `text` inside `rect` (in the current user space of `cr`).
   static void draw(cairo_t* cr, const std::string& text, const Rect& rect, const TextStyle& style);
 };

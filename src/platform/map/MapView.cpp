@@ -137,7 +137,7 @@ void MapView::drawContent(platform::GraphicsContext& ctx) {
     ctx.fillEllipseInRect({p.x - 1.5, p.y - 1.5, 3, 3});
   }
   for (const auto& overlay : overlays_)
-    if (auto v = viewForOverlay(overlay.get())) v->drawInMap(ctx, *this);
+    if (auto v = viewForOverlay(overlay.get())) v->drawOverlay(ctx, *this, *overlay);
 }
 
 void MapView::touchesEnded_withEvent(const platform::ui::TouchSet&, const platform::ui::Event*) {

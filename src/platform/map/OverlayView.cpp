@@ -6,8 +6,8 @@
 
 namespace platform::map {
 
-void PolylineView::drawInMap(platform::GraphicsContext& ctx, const MapView& map) const {
-  auto line = std::dynamic_pointer_cast<Polyline>(overlay());
+void PolylineView::drawOverlay(platform::GraphicsContext& ctx, const MapView& map, const Overlay& overlay) const {
+  auto line = dynamic_cast<const Polyline*>(&overlay);
   if (!line || line->pointCount() < 2 || !strokeColor || lineWidth <= 0) return;
   ctx.saveGState();
   cairo_set_line_join(ctx.cairo(), CAIRO_LINE_JOIN_ROUND);

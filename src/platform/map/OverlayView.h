@@ -25,8 +25,9 @@ class OverlayView : public platform::ui::Object {
   std::optional<platform::Color> strokeColor;
   double lineWidth = 0;
 
-  // Draws the overlay into `ctx`, in `map`'s own points.
-  virtual void drawInMap(platform::GraphicsContext& ctx, const MapView& map) const = 0;
+  // Draws `overlay` (the one it was made for, or another that the map's
+  // delegate gave it too) into `ctx`, in `map`'s own points.
+  virtual void drawOverlay(platform::GraphicsContext& ctx, const MapView& map, const Overlay& overlay) const = 0;
 
  private:
   std::shared_ptr<Overlay> overlay_;
@@ -37,7 +38,7 @@ class OverlayView : public platform::ui::Object {
 class PolylineView : public OverlayView {
  public:
   explicit PolylineView(std::shared_ptr<Overlay> overlay) : OverlayView(std::move(overlay)) {}
-  void drawInMap(platform::GraphicsContext& ctx, const MapView& map) const override;
+  void drawOverlay(platform::GraphicsContext& ctx, const MapView& map, const Overlay& overlay) const override;
 };
 
 }  // namespace platform::map

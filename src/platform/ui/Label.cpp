@@ -1,5 +1,6 @@
 #include "platform/ui/Label.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace platform::ui {
@@ -11,6 +12,29 @@ Size Label::sizeThatFits(Size size) const {
   return {std::ceil(s.width), std::ceil(s.height)};
 }
 
-void Label::drawContent(GraphicsContext& ctx) { ctx.drawText(text_, bounds().offsetBy(-bounds().x(), -bounds().y()), style_); }
+platform::Font Label::drawnFont() const {
+  if (!adjusts_ || text_.empty()) return style_.font;
+  if (fitted_) return *fitted_;
+  const Size box = frame().size;
+  platform::Font font = style_.font;
+  const double smallest = style_.font.pointSize * std::clamp(minimumScale_, 0.0, 1.0);
+  for (;;) {
+    platform::TextStyle trial = style_;
+    trial.font = font;
+    const int lines = platform::TextLayout::lineCount(text_, trial, box.width);
+    const bool fits = (style_.numberOfLines == 0 || lines <= style_.numberOfLines) &&
+                      lines * font.lineHeight() <= box.height + 0.5;
+    if (fits || font.pointSize - 0.5 < smallest) break;
+    font.pointSize -= 0.5;
+  }
+  fitted_ = font;
+  return font;
+}
+
+void Label::drawContent(GraphicsContext& ctx) {
+  platform::TextStyle style = style_;
+  style.font = drawnFont();
+  ctx.drawText(text_, bounds().offsetBy(-bounds().x(), -bounds().y()), style);
+}
 
 }  // namespace platform::ui

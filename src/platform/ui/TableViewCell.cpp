@@ -31,12 +31,21 @@ void TableViewCell::setAccessoryView(std::shared_ptr<View> v) {
   accessoryView_ = std::move(v);
 }
 
+void TableViewCell::setBackgroundView(std::shared_ptr<View> v) {
+  if (backgroundView_) backgroundView_->removeFromSuperview();
+  backgroundView_ = std::move(v);
+}
+
 void TableViewCell::setSelected_animated(bool selected, bool) { selected_ = selected; }
 
 void TableViewCell::layoutSubviews() {
   // The content view and its labels join the tree when first laid out, so
   // that a cell made outside a table has them too.
   if (contentView_->superview().get() != this) insertSubview_atIndex(contentView_, 0);
+  if (backgroundView_) {
+    if (backgroundView_->superview().get() != this) insertSubview_atIndex(backgroundView_, 0);
+    backgroundView_->setFrame(bounds().offsetBy(-bounds().x(), -bounds().y()));
+  }
   for (auto v : {std::static_pointer_cast<View>(imageView_), std::static_pointer_cast<View>(textLabel_),
                  std::static_pointer_cast<View>(detailTextLabel_)})
     if (v && v->superview() != contentView_) contentView_->addSubview(v);

@@ -14,8 +14,9 @@ enum class TableViewCellSelectionStyle { None, Blue, Gray, Default };
 
 // A row of a table view: a content view holding a text label, a detail
 // label (all styles but Default) and an image view, an accessory (a type or
-// a view of its own), a selection style, and the reuse identifier by which
-// the table keeps it for reuse once it scrolls off.
+// a view of its own), a selection style, an optional background view, and
+// the reuse identifier by which the table keeps it for reuse once it scrolls
+// off.
 class TableViewCell : public View {
  public:
   TableViewCell(TableViewCellStyle style, std::string reuseIdentifier);
@@ -27,6 +28,9 @@ class TableViewCell : public View {
   // Absent for the Default style.
   std::shared_ptr<Label> detailTextLabel() const { return detailTextLabel_; }
   std::shared_ptr<ImageView> imageView() const { return imageView_; }
+  // A view behind the content view, sized to the cell (none by default).
+  std::shared_ptr<View> backgroundView() const { return backgroundView_; }
+  void setBackgroundView(std::shared_ptr<View> v);
 
   TableViewCellAccessoryType accessoryType() const { return accessoryType_; }
   void setAccessoryType(TableViewCellAccessoryType t) { accessoryType_ = t; }
@@ -50,6 +54,7 @@ class TableViewCell : public View {
   TableViewCellStyle style_;
   std::string reuseIdentifier_;
   std::shared_ptr<View> contentView_;
+  std::shared_ptr<View> backgroundView_;
   std::shared_ptr<Label> textLabel_;
   std::shared_ptr<Label> detailTextLabel_;
   std::shared_ptr<ImageView> imageView_;

@@ -66,17 +66,21 @@ void ViewController::addChildViewController(const std::shared_ptr<ViewController
   if (!child || child.get() == this) return;
   auto keep = child;
   keep->removeFromParentViewController();
-  keep->parent_ = std::static_pointer_cast<ViewController>(weak_from_this().lock());
+  auto me = std::static_pointer_cast<ViewController>(weak_from_this().lock());
+  keep->parent_ = me;
   children_.push_back(keep);
+  keep->didMoveToParentViewController(me);
 }
 
 void ViewController::removeFromParentViewController() {
   auto parent = parent_.lock();
   parent_.reset();
   if (!parent) return;
+  auto keep = weak_from_this().lock();  // the parent's list may hold the last reference
   auto& list = parent->children_;
   list.erase(std::remove_if(list.begin(), list.end(), [this](const auto& c) { return c.get() == this; }),
              list.end());
+  didMoveToParentViewController(nullptr);
 }
 
 std::shared_ptr<Responder> ViewController::nextResponder() const {

@@ -53,6 +53,9 @@ class ViewController : public Responder {
   const std::vector<std::shared_ptr<ViewController>>& childViewControllers() const { return children_; }
   void addChildViewController(const std::shared_ptr<ViewController>& child);
   void removeFromParentViewController();
+  // Told after the screen joined a parent (a container, a navigation stack)
+  // or left it (nullptr): a screen popped off the stack by any way hears it.
+  virtual void didMoveToParentViewController(const std::shared_ptr<ViewController>& parent) { (void)parent; }
 
   // Opens the screen that the definitions give for (this screen's class,
   // identifier): makes it, calls prepareForSegue_sender, pushes it on the

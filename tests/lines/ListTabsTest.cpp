@@ -1,0 +1,207 @@
+#include <gtest/gtest.h>
+
+#include "LineDetailTest.h"
+#include "platform/core/Thread.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/Label.h"
+
+using busdata::Server;
+using lines::BusTableViewCtrl;
+using lines::StationTableViewCtrl;
+
+namespace {
+
+class ListTabsTest : public LineDetailTest {
+ protected:
+  std::shared_ptr<StationTableViewCtrl> stations() { return containerTab<StationTableViewCtrl>(1); }
+  std::shared_ptr<BusTableViewCtrl> buses() { return containerTab<BusTableViewCtrl>(2); }
+  // The texts of the labels of a row, in drawing order.
+  static std::vector<std::string> rowTexts(platform::ui::TableViewCell& cell) {
+    std::vector<std::string> out;
+    if (!cell.backgroundView()) return out;
+    for (const auto& v : cell.backgroundView()->subviews())
+      if (auto l = std::dynamic_pointer_cast<platform::ui::Label>(v); l && !l->text().empty()) out.push_back(l->text());
+    return out;
+  }
+  static bool hasImage(platform::ui::TableViewCell& cell, const std::shared_ptr<platform::Image>& image) {
+    for (const auto& v : cell.backgroundView()->subviews())
+      if (auto i = std::dynamic_pointer_cast<platform::ui::ImageView>(v); i && i->image() == image) return true;
+    return false;
+  }
+  std::shared_ptr<platform::ui::TableViewCell> stationRow(int r) {
+    auto& table = *stations()->_tableResult;
+    return table.dataSource().lock()->tableView_cellForRowAtIndexPath(table, {0, r});
+  }
+};
+
+TEST_F(ListTabsTest, TheStationListCountsTheBusesComingToEachStop) {
+  openSynthetic(12, 12, 1);
+  auto s = stations();
+  EXPECT_EQ(s->_tableResult->style(), platform::ui::TableViewStyle::Grouped);
+  EXPECT_EQ(s->_tableResult->frame(), platform::Rect(0, 64, 320, 568 - 64 - 49));
+  EXPECT_EQ(s->_tableResult->numberOfRowsInSection(0), 12);
+  struct Case {
+    int64_t sxx;
+    std::vector<data::BusBean> buses;
+    std::vector<int> counts;  // per row
+  };
+  const std::vector<Case> cases = {
+      {0, {bus(1, 0, 1), bus(2, 0, 1), bus(3, 0, 5)}, {2, 2, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0}},
+      // Direction 1: k = 11 comes to row 2, k = 12 to row 1; both count in row 0.
+      {1, {bus(1, 1, 11), bus(2, 1, 12)}, {2, 1, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
+      // Numbers that match no row count nowhere (but k >= n - 1 in row 0 of direction 1).
+      {0, {bus(1, 0, 0), bus(2, 0, 12), bus(3, 0, 40)}, {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
+      {1, {bus(1, 1, 13)}, {1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
+      // The last row counts, turns green, but never shows the coming mark.
+      {0, {bus(1, 0, 11)}, {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1}},
+  };
+  for (const auto& c : cases) {
+    s->_busLine = syntheticLine(12, c.sxx);
+    poll(c.buses);
+    for (int r = 0; r < 12; ++r) {
+      EXPECT_EQ(s->busCount(static_cast<size_t>(r)), c.counts[static_cast<size_t>(r)]) << "row " << r;
+      auto cell = stationRow(r);
+      const auto texts = rowTexts(*cell);
+      ASSERT_EQ(texts.size(), 2u);
+      EXPECT_EQ(texts[1], std::to_string(c.counts[r]) + (r == 0 ? "辆车已经发车" : "辆车即将到站"));
+      EXPECT_EQ(hasImage(*cell, s->_comingIcon), c.counts[r] > 0 && r != 11) << "row " << r;
+    }
+  }
+  // Rows 0, the middle and the last carry their own stop marks.
+  EXPECT_TRUE(hasImage(*stationRow(0), s->_stationBegin));
+  EXPECT_TRUE(hasImage(*stationRow(5), s->_stationIcon));
+  EXPECT_TRUE(hasImage(*stationRow(5), s->_stationLine));
+  EXPECT_TRUE(hasImage(*stationRow(11), s->_stationEnd));
+}
+
+TEST_F(ListTabsTest, TheStationListsHeaderTapsAndOneArrivalRequestAtATime) {
+  openDirect(118, 1);
+  awaitRequests(1);
+  runUntil([] { return platform::Thread::running() == 0; });
+  settle();
+  ASSERT_TRUE(app_->selectTab(1));
+  settle();
+  auto s = stations();
+  EXPECT_EQ(s->_busTimes, container_->_busTimes);
+  EXPECT_TRUE(app_->showsText("首末班发车时间：" + container_->_busTimes.value_or("")));
+  EXPECT_EQ(s->_tableResult->numberOfRowsInSection(0), 115);
+  EXPECT_TRUE(app_->writeSnapshot(snapshotPath("line-stations.png")));
+
+  // Two quick taps: one request, for the first stop tapped; the second only recorded.
+  ASSERT_TRUE(app_->tapRow(*s->_tableResult, {0, 3}));
+  ASSERT_TRUE(app_->tapRow(*s->_tableResult, {0, 5}));
+  EXPECT_TRUE(console_->contains("站点id=3"));
+  EXPECT_TRUE(console_->contains("站点id=5"));
+  EXPECT_EQ(s->_selSta->stationId, container_->_line1.stations[5].stationId);
+  awaitRequests(1, 1);
+  runUntil([&] {
+    settle();
+    return !s->_threadFlg;
+  });
+  EXPECT_EQ(bus_.count(Server::kArrivalPath), 1);
+  const auto zd = *container_->_line1.stations[3].stationId;
+  const std::string body = "xl=118&sxx=1&zd=" + std::to_string(zd);
+  EXPECT_EQ(bus_.requests().back().body, body);
+  const std::string text = bus_.server().arrivalReply(body);
+  EXPECT_FALSE(text.empty());
+  EXPECT_TRUE(app_->writeSnapshot(snapshotPath("line-stations-arrival.png")));
+  // Idle again: the next tap asks again; a failed request shows nothing.
+  bus_.setFault(Server::kArrivalPath, busdata::Fault::EmptyBody);
+  ASSERT_TRUE(app_->tapRow(*s->_tableResult, {0, 4}));
+  runUntil([&] {
+    settle();
+    return !s->_threadFlg;
+  });
+  EXPECT_EQ(bus_.count(Server::kArrivalPath), 2);
+}
+
+TEST_F(ListTabsTest, BusRowsTellTheStopPassedAndTheWayToTheTerminalOrTheMarkedStop) {
+  openSynthetic(10, 10, 2);
+  auto b = buses();
+  auto text = [&](const data::BusBean& x) { return b->rowText(x); };
+  const auto& up = container_->_line0.stations;
+  auto metres = [&](const data::BusBean& x, const data::StationBean& s) {
+    return data::BusMonitor::getDistance(*s.lng, *s.lat, *x.lng, *x.lat);
+  };
+  // No mark: the terminal.
+  auto r = text(bus(1, 0, 3));
+  EXPECT_EQ(r.stop, "站3");
+  EXPECT_EQ(r.target, "距离站10(终点站）还有");
+  EXPECT_EQ(r.figures, BusTableViewCtrl::figuresText(7, metres(bus(1, 0, 3), up[9])));
+  EXPECT_FALSE(r.button);
+  // Boarding marked ahead, on the next stop, on the passed stop.
+  container_->_onIndex = 3;
+  r = text(bus(1, 0, 3));
+  EXPECT_EQ(r.target, "距离站4(上车）还有");
+  EXPECT_EQ(r.figures.substr(0, 4), "1站,");
+  EXPECT_TRUE(r.button);
+  container_->_onIndex = 4;
+  EXPECT_EQ(text(bus(1, 0, 3)).figures.substr(0, 4), "2站,");
+  container_->_onIndex = 2;
+  EXPECT_FALSE(text(bus(1, 0, 3)).button);
+  EXPECT_EQ(text(bus(1, 0, 3)).target, "距离站10(终点站）还有");
+  // Both marked: the alighting stop counts; once it is passed, the terminal.
+  container_->_onIndex = 6;
+  container_->_offIndex = 8;
+  r = text(bus(1, 0, 3));
+  EXPECT_EQ(r.target, "距离站9(下车）还有");
+  EXPECT_EQ(r.figures.substr(0, 4), "6站,");
+  EXPECT_FALSE(text(bus(1, 0, 9)).button);
+  // Marks or buses outside the stops give the terminal text, never a crash.
+  container_->_offIndex = 40;
+  container_->_onIndex = -7;
+  EXPECT_FALSE(text(bus(1, 0, 3)).button);
+  EXPECT_EQ(text(bus(1, 0, 0)).stop, "");
+  EXPECT_EQ(text(bus(1, 0, 11)).stop, "");
+  // A bus of no direction: zero stops and metres.
+  EXPECT_EQ(text(bus(1, 7, 3)).figures, "0站,0米");
+
+  // Direction 1 shown: the passed stop counts from the other end.
+  container_->_offIndex = -1;
+  container_->ShangXingClick();
+  b->_selectLine = container_->_selectLine;
+  b->_busLine = container_->_line1;
+  r = text(bus(1, 1, 3));
+  EXPECT_EQ(r.stop, container_->_line1.stations[7].stationName);
+  EXPECT_EQ(r.figures.substr(0, 4), "2站,");
+  container_->_onIndex = 8;
+  EXPECT_EQ(text(bus(1, 1, 3)).figures.substr(0, 4), "1站,");
+  container_->_onIndex = 7;
+  EXPECT_FALSE(text(bus(1, 1, 3)).button);
+}
+
+TEST_F(ListTabsTest, DistancesShowInMetresBelowOneKilometreAndInWholeKilometresFrom) {
+  EXPECT_EQ(BusTableViewCtrl::figuresText(3, 999.99), "3站,999米");
+  EXPECT_EQ(BusTableViewCtrl::figuresText(3, 1000), "3站,1公里");
+  EXPECT_EQ(BusTableViewCtrl::figuresText(0, 2999.9), "0站,2公里");
+  EXPECT_EQ(BusTableViewCtrl::figuresText(12, 0), "12站,0米");
+}
+
+TEST_F(ListTabsTest, BusRowsFollowThePollAndAReusedRowLosesItsButton) {
+  openSynthetic(10, 10, 2);
+  auto b = buses();
+  auto& table = *b->_tableResult;
+  EXPECT_EQ(table.numberOfRowsInSection(0), 0);
+  container_->_onIndex = 5;
+  poll({bus(301, 0, 2), bus(302, 0, 8)});
+  ASSERT_EQ(table.numberOfRowsInSection(0), 2);
+  auto first = table.cellForRowAtIndexPath({0, 0});
+  ASSERT_TRUE(first);
+  EXPECT_TRUE(first->accessoryView()) << "stop 5 lies ahead of the first bus";
+  EXPECT_FALSE(table.cellForRowAtIndexPath({0, 1})->accessoryView());
+  const auto texts = rowTexts(*first);
+  EXPECT_EQ(texts.front(), "301");
+  EXPECT_EQ(texts.at(1), "车辆目前位置");
+  EXPECT_TRUE(app_->writeSnapshot(snapshotPath("line-buses-synthetic.png")));
+  // The same cells again, now for buses without the mark ahead.
+  poll({bus(303, 0, 9), bus(304, 0, 9)});
+  for (int i = 0; i < 2; ++i) EXPECT_FALSE(table.cellForRowAtIndexPath({0, i})->accessoryView());
+  // A row asked for past the end of the buses is empty.
+  auto stale = table.dataSource().lock()->tableView_cellForRowAtIndexPath(table, {0, 5});
+  EXPECT_TRUE(stale->backgroundView()->subviews().empty());
+  container_->gBusData.clear();
+  stale = table.dataSource().lock()->tableView_cellForRowAtIndexPath(table, {0, 0});
+  EXPECT_TRUE(stale->backgroundView()->subviews().empty());
+}
+
+}  // namespace
