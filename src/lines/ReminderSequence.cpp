@@ -15,7 +15,7 @@ std::shared_ptr<ReminderSequence> ReminderSequence::create() {
   return std::shared_ptr<ReminderSequence>(new ReminderSequence());
 }
 
-void ReminderSequence::start(const std::string& text, int vibrationIndex, int voiceIndex) {
+void ReminderSequence::start(const std::string& text, int64_t vibrationIndex, int64_t voiceIndex) {
   // A running sequence would share the count and keep ticking for ever.
   if (timer_) timer_->invalidate();
   count_ = 0;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -26,7 +27,7 @@ class ReminderSequence : public std::enable_shared_from_this<ReminderSequence> {
   static std::shared_ptr<ReminderSequence> shared();
   static std::shared_ptr<ReminderSequence> create();
 
-  void start(const std::string& text, int vibrationIndex, int voiceIndex);
+  void start(const std::string& text, int64_t vibrationIndex, int64_t voiceIndex);
   bool isRunning() const { return timer_ != nullptr; }
   // Ticks of the running sequence (0 when none runs).
   int count() const { return count_; }
@@ -38,8 +39,8 @@ class ReminderSequence : public std::enable_shared_from_this<ReminderSequence> {
   std::shared_ptr<platform::Timer> timer_;
   int count_ = 0;
   std::string text_;
-  int vibrationIndex_ = 2;
-  int voiceIndex_ = 1;
+  int64_t vibrationIndex_ = 2;
+  int64_t voiceIndex_ = 1;
 };
 
 }  // namespace lines

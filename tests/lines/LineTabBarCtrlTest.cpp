@@ -280,7 +280,7 @@ TEST_F(LineTabBarCtrlTest, TheBusListOpensTheRideDiagramOfABusWhileTheContainerP
   EXPECT_TRUE(console_->contains("我要坐" + std::to_string(*container_->gBusData[0].busCode)));
   const size_t before = busRequests().size();
   advance(platform::Seconds(5));
-  EXPECT_EQ(busRequests().size(), before + 1) << "the container polls under the ride diagram";
+  EXPECT_EQ(busRequests().size(), before + 2) << "the container polls under the ride diagram, which polls too";
 }
 
 }  // namespace
