@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -74,6 +75,10 @@ class BenchCity {
                                                    "b",    "B4", "b44", "X1",  "%",   "_",   "'",    "Z"};
     return typed;
   }
+
+  // Where the shared data lies when the environment does not say: beside
+  // the sources the benchmark was built from. Call first thing in main.
+  static void findSharedData() { setenv("BUSRIDER_SOURCE_DIR", BUSRIDER_SOURCE_DIR_DEFAULT, /*overwrite=*/0); }
 
   // The city of `copies` copies, made on first use and kept for the run.
   static BenchCity& get(int copies) {

@@ -28,6 +28,8 @@
 #include "data/LineManager.h"
 #include "data/StationManager.h"
 #include "data/server/DBHandler.h"
+#include "data/server/StopTableReader.h"
+#include "data/server/StopTableSaxReader.h"
 #include "platform/core/Console.h"
 #include "platform/sql/Statement.h"
 #include "platform/sql/Transaction.h"
@@ -178,6 +180,36 @@ void BM_StopTableRequestAndRead(benchmark::State& state) {
 }
 BENCHMARK(BM_StopTableRequestAndRead)->Arg(kIsland)->Arg(kBigCity)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
+// Reading the stop-table reply alone, already in memory: the one-pass reader
+// into a sink that keeps nothing, and the JSON library's event reader that it
+// replaced (and is held to), into records.
+void readStopTable(benchmark::State& state, bool reference) {
+  auto* city = cityFor(state);
+  if (!city) return;
+  const auto body = data::DBHandler().getResultReply(city->queryUrl() + "!getZDXX.shtml");
+  if (!body) {
+    state.SkipWithError("no reply");
+    return;
+  }
+  struct Count : data::StopTableReader::Sink {
+    void stop(const data::StopRow& row) override { bytes += row.zdname.size(); }
+    void restart() override {}
+    size_t bytes = 0;
+  } sink;
+  for (auto _ : state) {
+    if (reference) {
+      benchmark::DoNotOptimize(data::StopTableSaxReader::read(*body));
+    } else {
+      benchmark::DoNotOptimize(data::StopTableReader::read(*body, sink));
+    }
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(body->size() * state.iterations()));
+}
+void BM_StopTableRead(benchmark::State& state) { readStopTable(state, false); }
+void BM_StopTableReadReference(benchmark::State& state) { readStopTable(state, true); }
+BENCHMARK(BM_StopTableRead)->Arg(kBigCity)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StopTableReadReference)->Arg(kBigCity)->Unit(benchmark::kMillisecond);
+
 void BM_QueryLinesPrefix(benchmark::State& state) {
   if (!cityFor(state)) return;
   data::LineManager lines;
@@ -266,6 +298,7 @@ BENCHMARK(BM_BusListRoundTrip)->Arg(kBigCity)->Unit(benchmark::kMicrosecond);
 }  // namespace
 
 int main(int argc, char** argv) {
+  BenchCity::findSharedData();
   if (argc == 4 && std::strcmp(argv[1], kPeakMemoryChild) == 0) return updatePeakMemoryChild(argv[2], argv[3]);
   platform::ConsoleCapture quiet;
   benchmark::Initialize(&argc, argv);

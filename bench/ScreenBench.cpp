@@ -145,6 +145,7 @@ BENCHMARK(BM_StationQueryAlone)->Arg(kIsland)->Arg(kBigCity)->Unit(benchmark::kM
 }  // namespace
 
 int main(int argc, char** argv) {
+  BenchCity::findSharedData();
   platform::ConsoleCapture quiet;
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;

@@ -46,6 +46,20 @@ std::string lineBody(const char* codeKey, const LineBean& line) {
          "&sxx=" + (line.sxx ? std::to_string(*line.sxx) : "");
 }
 
+// The lines of a stop-table reading: the parse error (false), or how many
+// stops were skipped.
+bool reportStopTable(const std::optional<size_t>& skipped) {
+  if (!skipped) {
+    JsonReply::reportParseError();
+    return false;
+  }
+  if (*skipped > 0) {
+    Console::print("getResult: " + std::to_string(*skipped) +
+                   " stops skipped: a required value is missing or not readable");
+  }
+  return true;
+}
+
 void skipped(const char* what, const char* reason) {
   Console::print(std::string(what) + " skipped: " + reason);
 }
@@ -99,19 +113,19 @@ double DBHandler::convertCoordinate(int64_t value) {
   return static_cast<double>(q) + ((static_cast<double>(r) / 1000000.0) * 100.0) / 60.0;
 }
 
+std::optional<std::string> DBHandler::getResultReply(const std::string& url) const {
+  return request("getResult", url, "", kLong);
+}
+
+bool DBHandler::readResult(std::string_view reply, StopTableReader::Sink& sink) {
+  return reportStopTable(StopTableReader::read(reply, sink));
+}
+
 std::vector<ZDXX> DBHandler::getResult(const std::string& url) const {
-  auto reply = request("getResult", url, "", kLong);
+  auto reply = getResultReply(url);
   if (!reply) return {};
-  // The stop table is the one large reply: it is read as it streams.
   auto table = StopTableReader::read(*reply);
-  if (!table) {
-    JsonReply::reportParseError();
-    return {};
-  }
-  if (table->skipped > 0) {
-    Console::print("getResult: " + std::to_string(table->skipped) +
-                   " stops skipped: a required value is missing or not readable");
-  }
+  if (!reportStopTable(table ? std::optional<size_t>(table->skipped) : std::nullopt)) return {};
   return std::move(table->stops);
 }
 

@@ -6,6 +6,7 @@
 #include "platform/core/AppFolders.h"
 #include "platform/core/Config.h"
 #include "platform/core/Console.h"
+#include "platform/core/Utf8.h"
 #include "platform/sql/Attempt.h"
 #include "platform/sql/Statement.h"
 #include "platform/sql/Transaction.h"
@@ -45,7 +46,7 @@ std::optional<fs::path> moveAside(const fs::path& file) {
 
 DBHelper::DBHelper() : db_(openDatabase()) {
   createTables();
-  refreshStopNames();
+  rebuildSearchIndexes();
 }
 
 int64_t DBHelper::homeCityCode() {
@@ -97,13 +98,57 @@ void DBHelper::createTables() {
   });
 }
 
-void DBHelper::refreshStopNames() {
-  platform::sql::attemptRun("refreshStopNames", [&] {
+void DBHelper::rebuildSearchIndexes() {
+  std::shared_ptr<const StopNameIndex> names;
+  std::shared_ptr<const LineSearchIndex> lines;
+  platform::sql::attemptRun("rebuildSearchIndexes", [&] {
     auto lock = db_->lock();
-    db_->exec("CREATE TEMP TABLE IF NOT EXISTS stop_names(zdname TEXT PRIMARY KEY) WITHOUT ROWID");
-    db_->exec("DELETE FROM temp.stop_names");
-    db_->exec("INSERT OR IGNORE INTO temp.stop_names SELECT zdname FROM ZD_XX WHERE zdname IS NOT NULL");
+    // The stop names in table order, as the station search's query on the
+    // stop table meets them; never through the name index, which would list
+    // them sorted.
+    StopNameIndex::Builder nameBuilder;
+    auto st = db_->prepare("SELECT zdname FROM ZD_XX NOT INDEXED");
+    while (st.step()) {
+      const auto type = st.type(0);
+      if (type == platform::sql::Statement::Type::Null) continue;  // LIKE never finds NULL
+      const std::string bytes = st.blob(0);
+      if (type != platform::sql::Statement::Type::Text || !platform::Utf8::isValid(bytes)) {
+        nameBuilder.addUnmatchable();
+        continue;
+      }
+      nameBuilder.add(bytes);
+    }
+    LineSearchIndex::Builder lineBuilder;
+    auto rows = db_->prepare("SELECT * FROM line_info");
+    while (rows.step()) {
+      const auto type = rows.type(3);
+      if (type != platform::sql::Statement::Type::Null &&
+          (type != platform::sql::Statement::Type::Text || !platform::Utf8::isValid(rows.blob(3))))
+        lineBuilder.addUnmatchable();
+      lineBuilder.add(LineSearchIndex::readRow(rows));
+    }
+    names = nameBuilder.finish();
+    lines = lineBuilder.finish();
   });
+  // Without indexes (the tables could not be read) every search asks the database.
+  setSearchIndexes(std::move(names), std::move(lines));
+}
+
+void DBHelper::setSearchIndexes(std::shared_ptr<const StopNameIndex> names,
+                                std::shared_ptr<const LineSearchIndex> lines) {
+  std::lock_guard lock(indexMutex_);
+  stopNames_ = std::move(names);
+  lines_ = std::move(lines);
+}
+
+std::shared_ptr<const StopNameIndex> DBHelper::stopNames() const {
+  std::lock_guard lock(indexMutex_);
+  return stopNames_;
+}
+
+std::shared_ptr<const LineSearchIndex> DBHelper::lineIndex() const {
+  std::lock_guard lock(indexMutex_);
+  return lines_;
 }
 
 void DBHelper::resetCityList(const std::vector<SwitchCity>& list) {

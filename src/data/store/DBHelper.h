@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -11,6 +12,8 @@
 #include "data/records/InterfaceBean.h"
 #include "data/records/SwitchCity.h"
 #include "data/store/DBTables.h"
+#include "data/store/LineSearchIndex.h"
+#include "data/store/StopNameIndex.h"
 #include "platform/sql/Connection.h"
 
 namespace data {
@@ -49,12 +52,16 @@ class DBHelper {
   // Runs the twelve creation statements (existing tables stay as they are).
   void createTables();
 
-  // Rebuilds the connection's list of distinct stop names (a temporary
-  // table beside the file's tables, `temp.stop_names`) from the stop table.
-  // The stop-name search reads it: a few thousand names instead of every
-  // stop row on each keystroke. Whoever changes `ZD_XX` calls this in the
-  // same transaction.
-  void refreshStopNames();
+  // The in-memory search indexes of the stop table's distinct names and of
+  // the line table, which the station and line searches read instead of the
+  // tables. Built from the tables when the database opens; whoever changes
+  // `ZD_XX` or `line_info` replaces them once the change is committed, with
+  // indexes built from the rows it stored or read anew. Null while the
+  // tables could not be read: the searches then ask the database.
+  void rebuildSearchIndexes();
+  void setSearchIndexes(std::shared_ptr<const StopNameIndex> names, std::shared_ptr<const LineSearchIndex> lines);
+  std::shared_ptr<const StopNameIndex> stopNames() const;
+  std::shared_ptr<const LineSearchIndex> lineIndex() const;
 
   // Replaces the stored city directory with the home city's entry of `list`.
   void resetCityList(const std::vector<SwitchCity>& list);
@@ -82,6 +89,9 @@ class DBHelper {
 
   DBTables tables_;
   std::shared_ptr<platform::sql::Connection> db_;
+  mutable std::mutex indexMutex_;  // guards the two index pointers
+  std::shared_ptr<const StopNameIndex> stopNames_;
+  std::shared_ptr<const LineSearchIndex> lines_;
 };
 
 }  // namespace data
