@@ -172,6 +172,14 @@ int updatePeakMemoryChild(const char* home, const char* url) {
   return ok ? 0 : 1;
 }
 
+// The request alone: the reply body over loopback from the local server.
+void BM_StopTableRequest(benchmark::State& state) {
+  auto* city = cityFor(state);
+  if (!city) return;
+  for (auto _ : state) benchmark::DoNotOptimize(data::DBHandler().getResultReply(city->queryUrl() + "!getZDXX.shtml"));
+}
+BENCHMARK(BM_StopTableRequest)->Arg(kIsland)->Arg(kBigCity)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+
 // Request and reading of the stop table alone (the reply as records).
 void BM_StopTableRequestAndRead(benchmark::State& state) {
   auto* city = cityFor(state);

@@ -211,7 +211,53 @@ class Reader {
     }
   }
 
-  bool element() {
+  bool element() { return usualElement() || anyElement(); }
+
+  // The element as the query service writes it: its seven keys in their
+  // usual order, no blanks, texts without escapes, "ZD" a short integer. Read
+  // by comparing the fixed parts; anything else is left to `anyElement`,
+  // from the same place, which reads it the same way when it fits.
+  bool usualElement() {
+    const char* p = p_;
+    const auto fixed = [&](std::string_view part) {
+      if (static_cast<size_t>(end_ - p) < part.size() || std::memcmp(p, part.data(), part.size()) != 0) return false;
+      p += part.size();
+      return true;
+    };
+    const auto text = [&](std::string_view& out) {
+      const char* start = p;
+      p = endOfPlainText(p, end_);
+      if (p == end_ || *p != '"') return false;
+      out = std::string_view(start, static_cast<size_t>(p - start));
+      ++p;
+      return true;
+    };
+    Element e;
+    std::string_view name, jd, wd, xl, xlName, sxx;
+    if (!fixed("{\"ZDNAME\":\"") || !text(name) || !fixed(",\"ZD\":")) return false;
+    const bool negative = p < end_ && *p == '-';
+    if (negative) ++p;
+    const char* digits = p;
+    int64_t zd = 0;
+    while (p < end_ && isDigit(*p) && p - digits < 18) zd = zd * 10 + (*p++ - '0');
+    // A plain integer ends at the comma: no fraction, exponent or leading zero.
+    if (p == digits || (*digits == '0' && p - digits > 1) || p == end_ || *p != ',') return false;
+    if (!fixed(",\"JD\":\"") || !text(jd) || !fixed(",\"WD\":\"") || !text(wd) || !fixed(",\"XL\":\"") ||
+        !text(xl) || !fixed(",\"XLMC\":\"") || !text(xlName) || !fixed(",\"SXX\":\"") || !text(sxx) || !fixed("}"))
+      return false;
+    p_ = p;
+    e.text[Name] = name;
+    e.zd = negative ? -zd : zd;
+    e.text[Jd] = jd;
+    e.text[Wd] = wd;
+    e.text[Xl] = xl;
+    e.text[XlName] = xlName;
+    e.text[Sxx] = sxx;
+    finish(e);
+    return true;
+  }
+
+  bool anyElement() {
     ++p_;
     space();
     Element e;

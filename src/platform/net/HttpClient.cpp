@@ -90,6 +90,9 @@ std::optional<std::string> perform(const std::string& url, const std::string_vie
   curl_easy_setopt(h.get(), CURLOPT_TIMEOUT_MS, timeoutMs);
   curl_easy_setopt(h.get(), CURLOPT_CONNECTTIMEOUT_MS, timeoutMs);
   curl_easy_setopt(h.get(), CURLOPT_FOLLOWLOCATION, 0L);
+  // Large reads: a stop table of ten megabytes arrives in forty pieces
+  // rather than six hundred.
+  curl_easy_setopt(h.get(), CURLOPT_BUFFERSIZE, 256L * 1024L);
   curl_easy_setopt(h.get(), CURLOPT_WRITEFUNCTION, &writeBody);
   curl_easy_setopt(h.get(), CURLOPT_WRITEDATA, &sink);
 
