@@ -40,7 +40,7 @@ const std::map<std::string, std::set<std::string>>& allowed() {
       {"platform/ui", {"platform/core", "platform/graphics", "platform/ui"}},
       {"platform/map", {"platform/core", "platform/graphics", "platform/ui", "platform/map"}},
       {"platform/location", with({"platform/core"}, {"platform/location"})},
-      {"platform/speech", with({"platform/core"}, {"platform/speech"})},
+      {"platform/speech", with({"platform/core", "platform/sound"}, {"platform/speech"})},
       {"platform/sound", with({"platform/core"}, {"platform/sound"})},
       {"platform/web", with({"platform/core", "platform/net", "platform/graphics", "platform/ui"}, {"platform/web"})},
       {"data", {"platform/core", "platform/sql", "platform/net", "data"}},

@@ -23,12 +23,12 @@ fs::path makeTempDir(const std::string& prefix) {
 
 fs::path sourceDir() {
   const char* s = std::getenv("BUSRIDER_SOURCE_DIR");
-  return s ? fs::path(s) : fs::current_path();
+  return s ? fs::path(s) : fs::path(BUSRIDER_TEST_SOURCE_DIR);
 }
 
 fs::path buildDir() {
   const char* s = std::getenv("BUSRIDER_BUILD_DIR");
-  return s ? fs::path(s) : fs::current_path();
+  return s ? fs::path(s) : fs::path(BUSRIDER_TEST_BUILD_DIR);
 }
 
 fs::path sharedDataDir() {
@@ -41,6 +41,8 @@ void AppTest::SetUp() {
   home_ = makeTempDir("busrider-test-");
   platform::AppFolders::setHome(home_);
   platform::Config::instance().clearOverrides();
+  // Tests are silent unless the developer asks for sound (BUSRIDER_AUDIO=auto).
+  if (!std::getenv("BUSRIDER_AUDIO")) platform::Config::instance().set("BUSRIDER_AUDIO", "off");
   auto& loop = platform::RunLoop::main();
   loop.attachToCurrentThread();
   loop.reset();

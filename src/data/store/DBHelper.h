@@ -30,10 +30,13 @@ namespace data {
 // failed write leaves the old rows. No operation throws: a failure prints one
 // console line and gives the empty result.
 //
-// When the file cannot be used, the database still works: a file that is not
-// a database is moved aside (kept as "norvale.sqlite3.damaged", never
-// deleted) and a new one is made; when no file can be opened at all (no
-// usable app home) the data lives in memory for this run.
+// When the file cannot be used, the database still works: a damaged file
+// (not a database at all, failing SQLite's quick integrity check at open, or
+// failing any statement later with a corruption error) is moved aside (kept
+// as "norvale.sqlite3.damaged", never deleted) and a new one is made, whose
+// empty version table makes the next update fetch the stop table again; when
+// no file can be opened at all (no usable app home) the data lives in memory
+// for this run.
 class DBHelper {
  public:
   // Configuration key of the home-city code: the one city of the directory
@@ -89,9 +92,15 @@ class DBHelper {
 
   DBTables tables_;
   std::shared_ptr<platform::sql::Connection> db_;
-  mutable std::mutex indexMutex_;  // guards the two index pointers
-  std::shared_ptr<const StopNameIndex> stopNames_;
-  std::shared_ptr<const LineSearchIndex> lines_;
+  // The two search indexes, shared with the connection's damage handler,
+  // which drops them when it puts an empty file in place.
+  struct SearchIndexes {
+    void set(std::shared_ptr<const StopNameIndex> n, std::shared_ptr<const LineSearchIndex> l);
+    std::mutex mutex;  // guards the two pointers
+    std::shared_ptr<const StopNameIndex> names;
+    std::shared_ptr<const LineSearchIndex> lines;
+  };
+  std::shared_ptr<SearchIndexes> indexes_ = std::make_shared<SearchIndexes>();
 };
 
 }  // namespace data
