@@ -178,8 +178,8 @@ bool CityManager::updateCityServer(bool changed) {
   }
   // The whole reply arrives before the database is taken: the screens'
   // queries wait only while the stops are stored, not while they download.
-  const auto reply = dbHandler_.getResultReply(ConstData::queryUrl() + "!getZDXX.shtml");
-  if (!reply || !storeStopTable(*reply, dbVer)) {
+  auto reply = dbHandler_.getResultReply(ConstData::queryUrl() + "!getZDXX.shtml");
+  if (!reply || !storeStopTable(std::move(*reply), dbVer)) {
     bUpdate_ = false;
     return false;
   }
@@ -221,7 +221,7 @@ int64_t CityManager::getLocalVersion() {
   }).value_or(-1);
 }
 
-bool CityManager::storeStopTable(std::string_view reply, int64_t dbVer) {
+bool CityManager::storeStopTable(std::string&& reply, int64_t dbVer) {
   std::shared_ptr<const StopNameIndex> names;
   std::shared_ptr<const LineSearchIndex> lines;
   auto db = dbHelper_->getDB();
@@ -252,7 +252,7 @@ bool CityManager::storeStopTable(std::string_view reply, int64_t dbVer) {
     // The stops are stored as the reply is read; the line rows and the stop
     // names are gathered on the way, so the stop table is never read back.
     StopTableWriter writer(*db);
-    if (!DBHandler::readResult(reply, writer)) return;
+    if (!DBHandler::readResult(std::move(reply), writer)) return;
     if (writer.incomplete() > 0) {
       // A stop without its line or direction cannot be stored or placed.
       Console::print("getZdData: " + std::to_string(writer.incomplete()) + " stops without line or direction skipped");

@@ -89,7 +89,7 @@ class CityManager {
   // Replaces the stop table, the line table and the version in one
   // transaction with what the stop-table reply holds; false when the reply
   // holds no usable stop or the database failed (nothing then changes).
-  bool storeStopTable(std::string_view reply, int64_t dbVer);
+  bool storeStopTable(std::string&& reply, int64_t dbVer);
   void insVersor(int64_t dbVer);
   void clearCityTables();
 

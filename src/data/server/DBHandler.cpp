@@ -9,6 +9,7 @@
 #include "data/server/StopTableReader.h"
 #include "platform/core/Config.h"
 #include "platform/core/Console.h"
+#include "platform/core/Memory.h"
 #include "platform/net/HttpClient.h"
 #include "platform/core/Utf8.h"
 
@@ -128,8 +129,11 @@ std::optional<std::string> DBHandler::getResultReply(const std::string& url) con
   return request("getResult", url, "", longTimeout());
 }
 
-bool DBHandler::readResult(std::string_view reply, StopTableReader::Sink& sink) {
-  return reportStopTable(StopTableReader::read(reply, sink));
+bool DBHandler::readResult(std::string&& reply, StopTableReader::Sink& sink) {
+  const std::string body = std::move(reply);
+  return reportStopTable(StopTableReader::read(body, sink, [&](size_t passed) {
+    platform::Memory::releasePages(body.data(), body.data() + passed);
+  }));
 }
 
 std::vector<ZDXX> DBHandler::getResult(const std::string& url) const {

@@ -51,8 +51,10 @@ class DBHandler {
   std::optional<std::string> getResultReply(const std::string& url) const;
   // ... and the reading of the reply into `sink`; false, with the parse
   // error line, when the reply is not a JSON object or array (what the sink
-  // received is then void). Says how many stops were skipped.
-  static bool readResult(std::string_view reply, StopTableReader::Sink& sink);
+  // received is then void). Says how many stops were skipped. The reply is
+  // used up: the memory of what lies behind the reading is given back as it
+  // goes on, so that a large reply and what is made of it are not held at once.
+  static bool readResult(std::string&& reply, StopTableReader::Sink& sink);
   // The departure-time text of a line direction; absent when none came.
   std::optional<std::string> getDepartTime(const std::string& url, const LineBean& line) const;
   // First and last departures of a line direction (unused by the app).

@@ -110,7 +110,8 @@ void appendUtf8(std::string& out, uint32_t cp) {
 // step that finds a fault answers false and the whole reading ends absent.
 class Reader {
  public:
-  Reader(std::string_view body, StopTableReader::Sink& sink) : body_(untilNul(body)), sink_(sink) {
+  Reader(std::string_view body, StopTableReader::Sink& sink, const std::function<void(size_t)>& passed)
+      : body_(untilNul(body)), sink_(sink), passed_(passed) {
     p_ = body_.data();
     end_ = body_.data() + body_.size();
   }
@@ -181,6 +182,15 @@ class Reader {
     }
   }
 
+  void tellPassed() {
+    constexpr size_t kEvery = 1 << 20;
+    const auto at = static_cast<size_t>(p_ - body_.data());
+    if (passed_ && at - told_ >= kEvery) {
+      told_ = at;
+      passed_(at);
+    }
+  }
+
   // A later "list" key replaces what an earlier one held.
   void replaceList() {
     if (emitted_ > 0) sink_.restart();
@@ -200,6 +210,7 @@ class Reader {
         if (!skipValue()) return false;
         ++skipped_;  // an element that is not an object
       }
+      tellPassed();
       space();
       if (at(',')) {
         ++p_;
@@ -542,6 +553,8 @@ class Reader {
   const char* p_ = nullptr;
   const char* end_ = nullptr;
   StopTableReader::Sink& sink_;
+  const std::function<void(size_t)>& passed_;
+  size_t told_ = 0;
   size_t skipped_ = 0;
   size_t emitted_ = 0;
   std::string keyScratch_;
@@ -572,11 +585,14 @@ ZDXX StopRow::record() const {
   return z;
 }
 
-std::optional<size_t> StopTableReader::read(std::string_view body, Sink& sink) { return Reader(body, sink).run(); }
+std::optional<size_t> StopTableReader::read(std::string_view body, Sink& sink,
+                                            const std::function<void(size_t)>& passed) {
+  return Reader(body, sink, passed).run();
+}
 
 std::optional<StopTableReader::Result> StopTableReader::read(std::string_view body) {
   Collector collector;
-  const auto skipped = read(body, collector);
+  const auto skipped = read(body, collector, {});
   if (!skipped) return std::nullopt;
   return Result{std::move(collector.stops), *skipped};
 }

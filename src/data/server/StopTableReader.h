@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -61,7 +62,10 @@ class StopTableReader {
   // The same reading, each stop handed to `sink` in reply order. Gives the
   // number of elements skipped, or absent as `read` says; when absent, what
   // the sink received is void (the reply ended up not being JSON).
-  static std::optional<size_t> read(std::string_view body, Sink& sink);
+  // `passed`, when given, hears now and then (about every megabyte) how many
+  // bytes from the start of the body lie behind the reading for good.
+  static std::optional<size_t> read(std::string_view body, Sink& sink,
+                                    const std::function<void(size_t)>& passed = {});
 };
 
 }  // namespace data

@@ -225,13 +225,34 @@ TEST(StopTableReaderTest, DamagedRepliesAreReadAsTheJsonLibraryReadsThem) {
 
 TEST(StopTableReaderTest, ARealShapedCityIsReadAlike) {
   const auto dir = testsupport::makeTempDir("busrider-city-");
-  const auto city = testsupport::RealShapedCity::write(dir, 2);
+  const auto city = testsupport::RealShapedCity::write(dir, 3);
   const std::string body = readFile(city.stopsFile);
   auto fast = StopTableReader::read(body);
   ASSERT_TRUE(fast);
   EXPECT_EQ(fast->stops.size(), city.rows);
   EXPECT_EQ(fast->skipped, 0u);
   EXPECT_EQ(describe(fast), describe(StopTableSaxReader::read(body)));
+
+  // The reading tells how far it has come, about every megabyte, always
+  // between two stops, never beyond the body.
+  struct Count : StopTableReader::Sink {
+    void stop(const data::StopRow&) override { ++stops; }
+    void restart() override {}
+    size_t stops = 0;
+  } count;
+  std::vector<size_t> passed;
+  EXPECT_EQ(StopTableReader::read(body, count, [&](size_t at) { passed.push_back(at); }), 0u);
+  EXPECT_EQ(count.stops, city.rows);
+  ASSERT_GT(body.size(), (1u << 20) + 1000);
+  ASSERT_FALSE(passed.empty());
+  EXPECT_LE(passed.size(), body.size() >> 20);
+  size_t before = 0;
+  for (const size_t at : passed) {
+    EXPECT_GE(at - before, 1u << 20);
+    EXPECT_LT(at, body.size());
+    EXPECT_EQ(body[at - 1], '}') << "between two stops";
+    before = at;
+  }
   std::filesystem::remove_all(dir);
 }
 
