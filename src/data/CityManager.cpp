@@ -191,10 +191,13 @@ void CityManager::clearCityTables() {
   const bool cleared = platform::sql::attemptRun("clearCityTables", [&] {
     auto db = dbHelper_->getDB();
     Transaction tx(*db);
+    DBHelper::stopTableChanging();
     for (const char* table : kCityTables) db->exec(std::string("Delete FROM ") + table);
     tx.commit();
   });
-  if (cleared) dbHelper_->setSearchIndexes(StopNameIndex::Builder().finish(), LineSearchIndex::Builder().finish());
+  if (!cleared) return;
+  dbHelper_->setSearchIndexes(StopNameIndex::Builder().finish(), LineSearchIndex::Builder().finish());
+  dbHelper_->stopTableChanged();
 }
 
 int64_t CityManager::getServerVersion() {
@@ -224,51 +227,55 @@ int64_t CityManager::getLocalVersion() {
 bool CityManager::storeStopTable(std::string&& reply, int64_t dbVer) {
   std::shared_ptr<const StopNameIndex> names;
   std::shared_ptr<const LineSearchIndex> lines;
-  auto db = dbHelper_->getDB();
-  auto lock = db->lock();
-  // The stop table is public data: the pages it frees need not be wiped,
-  // which would write the whole old table twice more (journal and zeros).
-  // Every other table keeps the connection's secure deletion.
-  const ConnectionSetting publicData(*db, "secure_delete", 0);
-  // Renaming the old table away must not repoint views or triggers of
-  // other tables that name the stop table: they belong to the new one.
-  const ConnectionSetting plainRename(*db, "legacy_alter_table", 1);
-  platform::sql::attemptRun("updateCityServer", [&] {
-    // One transaction for the whole replacement: a reply that turns out not
-    // to be JSON, a reply without a usable stop, a failure or a kill in the
-    // middle leave the old stop table, line table and version in place.
-    Transaction tx(*db);
-    db->exec("Delete FROM line_info");
-    db->exec("Delete FROM ZD_Ver");
-    // The old stop table is set aside, with its indexes, and dropped only
-    // once the new one is stored: the new rows then go to pages that hold no
-    // data of this transaction, which the rollback journal need not copy
-    // first. The new table has the table's own creation text.
-    const std::string stopTable = creationText(tableLayouts().front());
-    db->exec("DROP TABLE IF EXISTS " + std::string(kReplacedStopTable));
-    db->exec(stopTable);  // in case it went missing
-    db->exec("ALTER TABLE ZD_XX RENAME TO " + std::string(kReplacedStopTable));
-    db->exec(stopTable);
-    // The stops are stored as the reply is read; the line rows and the stop
-    // names are gathered on the way, so the stop table is never read back.
-    StopTableWriter writer(*db);
-    if (!DBHandler::readResult(std::move(reply), writer)) return;
-    if (writer.incomplete() > 0) {
-      // A stop without its line or direction cannot be stored or placed.
-      Console::print("getZdData: " + std::to_string(writer.incomplete()) + " stops without line or direction skipped");
-    }
-    if (writer.stored() == 0) return;
-    db->exec("DROP TABLE " + std::string(kReplacedStopTable));
-    // Building the lookup indexes once after the bulk insert is far cheaper
-    // than keeping them up to date row by row.
-    for (const auto& text : lookupIndexTexts()) db->exec(text);
-    lines = writer.lines().write(*db);
-    insVersor(dbVer);
-    names = writer.names();
-    tx.commit();
-  });
+  {
+    auto db = dbHelper_->getDB();
+    auto lock = db->lock();
+    // The stop table is public data: the pages it frees need not be wiped,
+    // which would write the whole old table twice more (journal and zeros).
+    // Every other table keeps the connection's secure deletion.
+    const ConnectionSetting publicData(*db, "secure_delete", 0);
+    // Renaming the old table away must not repoint views or triggers of
+    // other tables that name the stop table: they belong to the new one.
+    const ConnectionSetting plainRename(*db, "legacy_alter_table", 1);
+    platform::sql::attemptRun("updateCityServer", [&] {
+      // One transaction for the whole replacement: a reply that turns out not
+      // to be JSON, a reply without a usable stop, a failure or a kill in the
+      // middle leave the old stop table, line table and version in place.
+      Transaction tx(*db);
+      DBHelper::stopTableChanging();
+      db->exec("Delete FROM line_info");
+      db->exec("Delete FROM ZD_Ver");
+      // The old stop table is set aside, with its indexes, and dropped only
+      // once the new one is stored: the new rows then go to pages that hold
+      // no data of this transaction, which the rollback journal need not
+      // copy first. The new table has the table's own creation text.
+      const std::string stopTable = creationText(tableLayouts().front());
+      db->exec("DROP TABLE IF EXISTS " + std::string(kReplacedStopTable));
+      db->exec(stopTable);  // in case it went missing
+      db->exec("ALTER TABLE ZD_XX RENAME TO " + std::string(kReplacedStopTable));
+      db->exec(stopTable);
+      // The stops are stored as the reply is read; the line rows and the
+      // stop names are gathered on the way, so the table is never read back.
+      StopTableWriter writer(*db);
+      if (!DBHandler::readResult(std::move(reply), writer)) return;
+      if (writer.incomplete() > 0) {
+        // A stop without its line or direction cannot be stored or placed.
+        Console::print("getZdData: " + std::to_string(writer.incomplete()) + " stops without line or direction skipped");
+      }
+      if (writer.stored() == 0) return;
+      db->exec("DROP TABLE " + std::string(kReplacedStopTable));
+      // Building the lookup indexes once after the bulk insert is far cheaper
+      // than keeping them up to date row by row.
+      for (const auto& text : lookupIndexTexts()) db->exec(text);
+      lines = writer.lines().write(*db);
+      insVersor(dbVer);
+      names = writer.names();
+      tx.commit();
+    });
+  }
   if (!names || !lines) return false;
   dbHelper_->setSearchIndexes(std::move(names), std::move(lines));
+  dbHelper_->stopTableChanged();
   return true;
 }
 

@@ -1,5 +1,6 @@
 #include "data/store/DBHelper.h"
 
+#include <atomic>
 #include <mutex>
 
 #include "data/ConstData.h"
@@ -34,6 +35,10 @@ void createSchema(Connection& db) {
   tx.commit();
 }
 
+std::atomic<uint64_t> g_stopTableGeneration{0};
+std::mutex g_listenersMutex;
+std::vector<std::function<void(DBHelper&)>> g_stopTableListeners;
+
 // A damaged file (found at open or by any statement later) is never
 // repaired in place or deleted: it is moved aside for whoever wants to look
 // at it, and a new, empty database takes its place. Its version table is
@@ -46,9 +51,29 @@ void replaceDamagedFile(Connection& db) {
     Console::print("database damaged, keeping data in memory: " + path);
   }
   platform::sql::attemptRun("createTables", [&] { createSchema(db); });
+  ++g_stopTableGeneration;  // another table now
 }
 
 }  // namespace
+
+uint64_t DBHelper::stopTableGeneration() { return g_stopTableGeneration.load(); }
+
+void DBHelper::stopTableChanging() { ++g_stopTableGeneration; }
+
+void DBHelper::addStopTableListener(std::function<void(DBHelper&)> listener) {
+  std::lock_guard lock(g_listenersMutex);
+  g_stopTableListeners.push_back(std::move(listener));
+}
+
+void DBHelper::stopTableChanged() {
+  ++g_stopTableGeneration;
+  std::vector<std::function<void(DBHelper&)>> listeners;
+  {
+    std::lock_guard lock(g_listenersMutex);
+    listeners = g_stopTableListeners;
+  }
+  for (auto& listener : listeners) listener(*this);
+}
 
 DBHelper::DBHelper() : db_(openDatabase()) {
   createTables();
@@ -117,6 +142,8 @@ void DBHelper::rebuildSearchIndexes() {
   std::shared_ptr<const LineSearchIndex> lines;
   platform::sql::attemptRun("rebuildSearchIndexes", [&] {
     auto lock = db_->lock();
+    // Read anew because the table may be another one (a database opened).
+    ++g_stopTableGeneration;
     // The stop names in table order, as the station search's query on the
     // stop table meets them; never through the name index, which would list
     // them sorted.

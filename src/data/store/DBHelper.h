@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -65,6 +66,23 @@ class DBHelper {
   void setSearchIndexes(std::shared_ptr<const StopNameIndex> names, std::shared_ptr<const LineSearchIndex> lines);
   std::shared_ptr<const StopNameIndex> stopNames() const;
   std::shared_ptr<const LineSearchIndex> lineIndex() const;
+
+  // A number that changes whenever the stop table may have changed: every
+  // transaction that changes `ZD_XX` (it calls stopTableChanging) and every
+  // opening or replacement of a database move it on. Caches of the stop
+  // table keep the number they were built at and are rebuilt when it
+  // differs; read it while holding the connection's lock to pair it with
+  // what the table holds.
+  static uint64_t stopTableGeneration();
+  // Moves the generation on: whoever changes `ZD_XX` calls this inside its
+  // transaction.
+  static void stopTableChanging();
+  // Registers a listener of committed stop-table changes (process-wide).
+  static void addStopTableListener(std::function<void(DBHelper&)> listener);
+  // Tells the listeners, on the calling thread, that a change of the stop
+  // table was committed (a download stored, or the city's tables emptied).
+  // Call it after the transaction, without holding the connection's lock.
+  void stopTableChanged();
 
   // Replaces the stored city directory with the home city's entry of `list`.
   void resetCityList(const std::vector<SwitchCity>& list);
