@@ -1,19 +1,14 @@
 #pragma once
 
 #include "platform/map/Annotation.h"
+#include "platform/map/MapPoint.h"
 
 namespace platform::map {
 
-// A point of the map kit's planar projection (spherical Mercator): the
-// world is a square of kWorldSize units, x growing east from longitude -180
-// and y growing south from the northern edge. Overlays keep their points in
-// it. A plain value.
-struct MapPoint {
-  static constexpr double kWorldSize = 268435456.0;  // 2^28
-  double x = 0;
-  double y = 0;
-  friend bool operator==(const MapPoint&, const MapPoint&) = default;
-};
+// The map kit's planar projection (spherical Mercator): the world is a
+// square of kMapWorldSize units, x growing east from longitude -180 and y
+// growing south from the northern edge. Overlays keep their points in it.
+inline constexpr double kMapWorldSize = 268435456.0;  // 2^28
 
 // The planar point of a coordinate (latitudes beyond the projection's
 // +-85.05 degrees are held at its edge), and back.

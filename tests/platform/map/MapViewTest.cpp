@@ -203,8 +203,8 @@ TEST_F(MapViewTest, PlanarMapPointsRoundTripAndGrowEastAndSouth) {
   const Coordinate2D back = CoordinateForMapPoint(a);
   EXPECT_NEAR(back.latitude, stGeorge.latitude, 1e-9);
   EXPECT_NEAR(back.longitude, stGeorge.longitude, 1e-9);
-  EXPECT_NEAR(MapPointForCoordinate({0, 0}).x, MapPoint::kWorldSize / 2, 1e-6);
-  EXPECT_NEAR(MapPointForCoordinate({0, 0}).y, MapPoint::kWorldSize / 2, 1e-6);
+  EXPECT_NEAR(MapPointForCoordinate({0, 0}).x, kMapWorldSize / 2, 1e-6);
+  EXPECT_NEAR(MapPointForCoordinate({0, 0}).y, kMapWorldSize / 2, 1e-6);
 }
 
 TEST_F(MapViewTest, TheScreenTellsTheMapWhenItAppearsAndGoes) {
