@@ -80,6 +80,7 @@ void LineTabBarCtrl::viewDidLoad() {
   _waitHUD = std::make_shared<ProgressHUD>(view());
   _waitHUD->dimBackground = true;
   _waitHUD->labelText = "\u00A0车辆加载中...";
+  _waitHUD->removeFromSuperViewOnHide = true;
 
   InitMaskView();
 
@@ -109,14 +110,11 @@ void LineTabBarCtrl::viewWillAppear(bool) { _requestFlag = false; }
 void LineTabBarCtrl::viewDidAppear(bool) {
   if (!gBusData.empty() || !_waitHUD || left_) return;
   view()->addSubview(_waitHUD);
-  std::weak_ptr<LineTabBarCtrl> weak = std::static_pointer_cast<LineTabBarCtrl>(weak_from_this().lock());
-  _waitHUD->showAnimated_whileExecutingBlock_completionBlock(
-      true, [] { platform::Thread::sleep(platform::Seconds(kOverlaySeconds)); },
-      [weak] {
-        if (auto self = weak.lock())
-          if (self->_waitHUD) self->_waitHUD->removeFromSuperview();
-      });
-
+  // Ten seconds on the run loop's clock, counted from this showing: an
+  // earlier showing's end does not cut this one short, and nothing but the
+  // clock decides when it goes (no thread sleeps for it).
+  _waitHUD->show(true);
+  _waitHUD->hide_afterDelay(true, kOverlaySeconds);
 }
 
 void LineTabBarCtrl::viewWillDisappear(bool) {

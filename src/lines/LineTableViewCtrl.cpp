@@ -4,7 +4,6 @@
 
 #include "lines/LineTabBarCtrl.h"
 #include "platform/core/Console.h"
-#include "platform/core/Thread.h"
 #include "platform/graphics/Bundle.h"
 #include "platform/ui/NavigationController.h"
 
@@ -29,6 +28,7 @@ void LineTableViewCtrl::viewDidLoad() {
   _waitHUD = std::make_shared<ProgressHUD>(root);
   _waitHUD->mode = ProgressHUDMode::Text;
   _waitHUD->labelText = "请切换到车列表选择车辆";
+  _waitHUD->removeFromSuperViewOnHide = true;
   root->addSubview(_waitHUD);
 
   auto tabs = std::dynamic_pointer_cast<LineTabBarCtrl>(tabBarController());
@@ -193,13 +193,9 @@ void LineTableViewCtrl::alert(const std::string& message) {
 void LineTableViewCtrl::showHint() {
   if (!_waitHUD) return;
   view()->addSubview(_waitHUD);
-  std::weak_ptr<Object> weak = weak_from_this();
-  _waitHUD->showAnimated_whileExecutingBlock_completionBlock(
-      true, [] { platform::Thread::sleep(platform::Seconds(kHintSeconds)); },
-      [weak] {
-        if (auto self = std::static_pointer_cast<LineTableViewCtrl>(weak.lock()))
-          if (self->_waitHUD) self->_waitHUD->removeFromSuperview();
-      });
+  // Two seconds on the run loop's clock from this showing.
+  _waitHUD->show(true);
+  _waitHUD->hide_afterDelay(true, kHintSeconds);
 }
 
 }  // namespace lines

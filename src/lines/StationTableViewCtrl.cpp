@@ -175,20 +175,25 @@ std::shared_ptr<TableViewCell> StationTableViewCtrl::tableView_cellForRowAtIndex
   buses->setText(std::to_string(count) + (r == 0 ? "辆车已经发车" : "辆车即将到站"));
   back->addSubview(buses);
 
-  auto mark = [&](const std::shared_ptr<platform::Image>& image, double x, double y) {
+  auto mark = [&](const std::shared_ptr<platform::Image>& image, double x, double y,
+                  std::optional<double> height = std::nullopt) {
     const auto s = sizeOf(image);
-    auto v = std::make_shared<ImageView>(Rect(x, y, _ratio * s.width, _ratio * s.height));
+    auto v = std::make_shared<ImageView>(Rect(x, y, _ratio * s.width, height.value_or(_ratio * s.height)));
     v->setImage(image);
     v->setBackgroundColor(platform::Color::clearColor());
     back->addSubview(v);
   };
+  // The first and last stops' marks stand centred where the stop mark would.
+  const double stopCentre = 10 + _ratio * sizeOf(_stationIcon).width / 2;
   if (r == 0) {
-    mark(_stationBegin, 10, 0);
+    mark(_stationBegin, stopCentre - _ratio * sizeOf(_stationBegin).width / 2, 0);
   } else if (last) {
-    mark(_stationEnd, 10, 0);
+    mark(_stationEnd, stopCentre - _ratio * sizeOf(_stationEnd).width / 2, 0);
   } else {
     mark(_stationIcon, 10, 3);
-    mark(_stationLine, 20, _ratio * sizeOf(_comingIcon).height);
+    // The line reaches down to the next row's stop mark, whatever the image's height.
+    const double lineTop = _ratio * sizeOf(_comingIcon).height;
+    mark(_stationLine, 20, lineTop, kRowHeight - lineTop + 3);
   }
   return cell;
 }
@@ -225,12 +230,11 @@ void StationTableViewCtrl::showArrivalText(const std::string& text) {
   auto hud = std::make_shared<ProgressHUD>(root);
   hud->mode = ProgressHUDMode::Text;
   hud->labelText = text;
+  hud->removeFromSuperViewOnHide = true;
   root->addSubview(hud);
-  hud->showAnimated_whileExecutingBlock_completionBlock(
-      true, [] { platform::Thread::sleep(platform::Seconds(kArrivalSeconds)); },
-      [weak = std::weak_ptr<ProgressHUD>(hud)] {
-        if (auto h = weak.lock()) h->removeFromSuperview();
-      });
+  // Shown for its seconds on the run loop's clock, then removed.
+  hud->show(true);
+  hud->hide_afterDelay(true, kArrivalSeconds);
 }
 
 }  // namespace lines

@@ -21,6 +21,10 @@
 // whose line search the rider opens a line, as on the phone.
 class LineDetailTest : public SearchTabsTest {
  protected:
+  // The container's loading overlay and the diagram's hint after a mark.
+  static inline const std::string kLoading = "\u00A0车辆加载中...";
+  static inline const std::string kHint = "请切换到车列表选择车辆";
+
   void SetUp() override {
     SearchTabsTest::SetUp();
     data::ConstData::setGoServerBase(bus_.realtimeBase());
@@ -123,6 +127,11 @@ class LineDetailTest : public SearchTabsTest {
     app_ = std::make_unique<platform::ui::App>(nav_);
     nav_->pushViewController_animated(container_, true);
     settle();
+    // Nothing polls for the made-up line, so the loading overlay covers the
+    // screen (and takes its taps) for its ten seconds: the rider waits them out.
+    ASSERT_TRUE(overlayShown(kLoading));
+    advance(platform::Seconds(10));
+    ASSERT_FALSE(overlayShown(kLoading));
   }
   // The container of a line of the city as the search hands it over,
   // pushed on a navigation stack whose root is a plain screen.
@@ -137,23 +146,7 @@ class LineDetailTest : public SearchTabsTest {
     nav_ = platform::ui::NavigationController::withRoot(std::make_shared<platform::ui::ViewController>());
     app_ = std::make_unique<platform::ui::App>(nav_);
     nav_->pushViewController_animated(container_, true);
-    // Nothing polls for the made-up line: the loading overlay goes as a
-    // reply with buses would take it.
-    container_->_waitHUD->removeFromSuperview();
     settle();
-  }
-  // Moves the clock a second at a time until the overlay with `text` has
-  // gone (its block sleeps on a work thread that may start late); false when
-  // it is still there after `limit` seconds.
-  bool overlayGoesWithin(const std::string& text, int limit) {
-    for (int i = 0; i <= limit; ++i) {
-      settle();
-      if (!overlayShown(text)) return true;
-      advance(platform::Seconds(1));
-      runUntil([&] { return platform::RunLoop::main().runOnce(); }, platform::Seconds(0.05));
-    }
-    settle();
-    return !overlayShown(text);
   }
   // Stores buses as a poll does and refreshes the selected tab.
   void poll(std::vector<data::BusBean> buses) {

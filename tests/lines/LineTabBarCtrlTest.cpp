@@ -13,8 +13,6 @@ using lines::LineTableViewCtrl;
 
 namespace {
 
-const std::string kLoading = "\u00A0车辆加载中...";
-
 class LineTabBarCtrlTest : public LineDetailTest {
  protected:
   std::string departText(int64_t lineCode, int64_t sxx) {
@@ -121,9 +119,7 @@ TEST_F(LineTabBarCtrlTest, TicksComeEveryPeriodAndATickDuringARequestDoesNothing
   EXPECT_EQ(busRequests().size(), 3u);
 }
 
-// Disabled: the loading overlay shown by viewDidAppear is found detached from
-// the container's view right after the push in this test; to be found out.
-TEST_F(LineTabBarCtrlTest, DISABLED_WithoutBusesTheOverlayCoversTheScreenUntilAReplyWithBusesOrTenSeconds) {
+TEST_F(LineTabBarCtrlTest, WithoutBusesTheOverlayCoversTheScreenUntilAReplyWithBusesOrTenSeconds) {
   bus_.setFault(Server::kBusesPath, busdata::Fault::EmptyBody);
   openDirect(118, 1);
   EXPECT_TRUE(container_->gBusData.empty());
@@ -152,11 +148,24 @@ TEST_F(LineTabBarCtrlTest, DISABLED_WithoutBusesTheOverlayCoversTheScreenUntilAR
   advance(platform::Seconds(5));
   EXPECT_TRUE(container_->gBusData.empty());
 
-  // Coming back into view without buses: the overlay again, gone after ten seconds.
-  nav_->pushViewController_animated(std::make_shared<platform::ui::ViewController>(), false);
-  nav_->popViewControllerAnimated(false);
+  // Coming back into view without buses: the overlay again, over the tabs
+  // (it takes their taps), for ten seconds from this showing.
+  auto comeBack = [&] {
+    nav_->pushViewController_animated(std::make_shared<platform::ui::ViewController>(), false);
+    nav_->popViewControllerAnimated(false);
+    settle();
+  };
+  comeBack();
   EXPECT_TRUE(overlayShown(kLoading));
-  EXPECT_TRUE(overlayGoesWithin(kLoading, 12));
+  EXPECT_EQ(app_->tap({160, 300}), container_->_waitHUD);
+  advance(platform::Seconds(5));
+  // Again five seconds later: the first showing's end leaves the second.
+  comeBack();
+  advance(platform::Seconds(9.9));
+  EXPECT_TRUE(overlayShown(kLoading)) << "the earlier showing's ten seconds do not end this one";
+  advance(platform::Seconds(0.1));
+  EXPECT_FALSE(overlayShown(kLoading));
+  EXPECT_FALSE(container_->_waitHUD->superview()) << "removed from the container's view";
   bus_.setRefused(busdata::Service::RealTime, false);
 }
 

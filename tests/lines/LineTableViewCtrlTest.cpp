@@ -12,8 +12,6 @@ using platform::ui::Presentation;
 
 namespace {
 
-const std::string kHint = "请切换到车列表选择车辆";
-
 class LineTableViewCtrlTest : public LineDetailTest {
  protected:
   std::shared_ptr<LineTableViewCtrl> diagram() { return containerTab<LineTableViewCtrl>(0); }
@@ -160,26 +158,43 @@ TEST_F(LineTableViewCtrlTest, ATappedStopOpensThePopUpWhoseHalvesSetTheMarks) {
   EXPECT_EQ(d->_onImgView->frame(), stopFrame(3));
   EXPECT_EQ(container_->_onIndex, 3);
   EXPECT_FALSE(d->_onOffView->superview());
-  // The hint overlay's showing is not checked here yet (see the disabled
-  // overlay case of the container's tests).
+  // A mark asks the rider, for two seconds, to choose a bus on the bus list.
+  EXPECT_TRUE(overlayShown(kHint));
+  EXPECT_EQ(d->_waitHUD->superview(), d->view());
+  advance(platform::Seconds(1.9));
+  EXPECT_TRUE(overlayShown(kHint));
+  advance(platform::Seconds(0.1));
+  EXPECT_FALSE(overlayShown(kHint));
+  EXPECT_FALSE(d->_waitHUD->superview()) << "removed from the diagram's view";
 
   // Alighting before boarding is refused; on the boarding stop it is accepted, above it.
   tapStop(2);
   tapPopUp(true);
   EXPECT_EQ(alerts().back(), "提示/下车站点不能早于上车站点！");
   EXPECT_EQ(Presentation::shared().alertHistory().back().buttons, std::vector<std::string>{"确定"});
+  EXPECT_FALSE(overlayShown(kHint)) << "a refused mark gives no hint";
   app_->pressAlertButton(0);
   EXPECT_EQ(d->_offStationIdx, -1);
   tapStop(3);
   tapPopUp(true);
   EXPECT_EQ(d->_offStationIdx, 3);
   EXPECT_EQ(container_->_offIndex, 3);
+  EXPECT_TRUE(overlayShown(kHint)) << "the same hint for the alighting mark";
+  // Taps on the diagram while the hint is shown still reach it.
   const auto& subs = d->_scrollView->subviews();
   auto pos = [&](const auto& v) { return std::find(subs.begin(), subs.end(), v) - subs.begin(); };
   EXPECT_GT(pos(d->_offImgView), pos(d->_onImgView));
   tapStop(3);
   tapPopUp(false);
   EXPECT_GT(pos(d->_onImgView), pos(d->_offImgView)) << "boarding again brings it to the front";
+  // The hint shown again a second later lasts its own two seconds.
+  advance(platform::Seconds(1));
+  tapStop(3);
+  tapPopUp(false);
+  advance(platform::Seconds(1.5));
+  EXPECT_TRUE(overlayShown(kHint));
+  advance(platform::Seconds(0.5));
+  EXPECT_FALSE(overlayShown(kHint));
 
   // Boarding later than the alighting stop is accepted: the marks stay as set.
   tapStop(5);

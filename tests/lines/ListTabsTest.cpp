@@ -104,7 +104,14 @@ TEST_F(ListTabsTest, TheStationListsHeaderTapsAndOneArrivalRequestAtATime) {
   EXPECT_EQ(bus_.requests().back().body, body);
   const std::string text = bus_.server().arrivalReply(body);
   EXPECT_FALSE(text.empty());
+  // The answer shows over the list for two seconds and takes the taps meanwhile.
+  EXPECT_TRUE(overlayShown(text));
   EXPECT_TRUE(app_->writeSnapshot(snapshotPath("line-stations-arrival.png")));
+  EXPECT_FALSE(app_->tapRow(*s->_tableResult, {0, 4}));
+  advance(platform::Seconds(1.9));
+  EXPECT_TRUE(overlayShown(text));
+  advance(platform::Seconds(0.1));
+  EXPECT_FALSE(overlayShown(text));
   // Idle again: the next tap asks again; a failed request shows nothing.
   bus_.setFault(Server::kArrivalPath, busdata::Fault::EmptyBody);
   ASSERT_TRUE(app_->tapRow(*s->_tableResult, {0, 4}));
@@ -113,6 +120,7 @@ TEST_F(ListTabsTest, TheStationListsHeaderTapsAndOneArrivalRequestAtATime) {
     return !s->_threadFlg;
   });
   EXPECT_EQ(bus_.count(Server::kArrivalPath), 2);
+  EXPECT_TRUE(platform::ui::Presentation::shared().visibleOverlays().empty());
 }
 
 TEST_F(ListTabsTest, BusRowsTellTheStopPassedAndTheWayToTheTerminalOrTheMarkedStop) {

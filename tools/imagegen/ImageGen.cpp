@@ -234,7 +234,7 @@ void banner(cairo_t* cr, double w, double h) {
 }
 
 // A disc of diameter d centred in a box of s x s.
-void dot(cairo_t* cr, double s, double d, Rgb c, double a = 1) {
+void centredDisc(cairo_t* cr, double s, double d, Rgb c, double a = 1) {
   set(cr, c, a);
   cairo_arc(cr, s / 2, s / 2, d / 2, 0, 2 * M_PI);
   cairo_fill(cr);
@@ -242,8 +242,8 @@ void dot(cairo_t* cr, double s, double d, Rgb c, double a = 1) {
 
 // A ring: a white disc inside a coloured border.
 void ring(cairo_t* cr, double s, double border, Rgb c) {
-  dot(cr, s, s - 1, c);
-  dot(cr, s, s - 1 - 2 * border, kWhite);
+  centredDisc(cr, s, s - 1, c);
+  centredDisc(cr, s, s - 1 - 2 * border, kWhite);
 }
 
 // One CJK character centred in a box of w x h at (x, y).
@@ -259,8 +259,8 @@ void glyph(cairo_t* cr, const char* text, double x, double y, double w, double h
 
 // A mark of a stop: a coloured disc with a white character.
 void markDisc(cairo_t* cr, double s, Rgb c, const char* text) {
-  dot(cr, s, s - 1, kWhite);
-  dot(cr, s, s - 3, c);
+  centredDisc(cr, s, s - 1, kWhite);
+  centredDisc(cr, s, s - 3, c);
   glyph(cr, text, 0, 0, s, s, s * 0.6, kWhite);
 }
 
@@ -418,8 +418,8 @@ int main(int argc, char** argv) {
       {"staitonlist_station_noline", 20, 20, [](cairo_t* cr, double w, double) { ring(cr, w, 3, kRed); }},
       {"staitonlist_station_coming_solid", 30, 30,
        [](cairo_t* cr, double w, double) {
-         dot(cr, w, w - 1, kOrange, 0.35);
-         dot(cr, w, w - 7, kOrange);
+         centredDisc(cr, w, w - 1, kOrange, 0.35);
+         centredDisc(cr, w, w - 7, kOrange);
        }},
       {"stationlist_on", 24, 24, [](cairo_t* cr, double w, double) { markDisc(cr, w, kGreen, "上"); }},
       {"stationlist_off", 24, 24, [](cairo_t* cr, double w, double) { markDisc(cr, w, kRed, "下"); }},

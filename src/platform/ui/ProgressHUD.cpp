@@ -39,6 +39,7 @@ void ProgressHUD::registerOverlay() {
 
 void ProgressHUD::show(bool) {
   registerOverlay();
+  ++shows_;
   showing_ = true;
   setHidden(false);
   if (auto sup = superview()) sup->bringSubviewToFront(std::static_pointer_cast<View>(weak_from_this().lock()));
@@ -52,8 +53,9 @@ void ProgressHUD::hide(bool) {
 
 void ProgressHUD::hide_afterDelay(bool animated, double delay) {
   std::weak_ptr<Object> weak = weak_from_this();
-  RunLoop::main().after(Seconds(std::max(0.0, delay)), [weak, animated] {
-    if (auto me = std::static_pointer_cast<ProgressHUD>(weak.lock())) me->hide(animated);
+  RunLoop::main().after(Seconds(std::max(0.0, delay)), [weak, animated, showing = shows_] {
+    auto me = std::static_pointer_cast<ProgressHUD>(weak.lock());
+    if (me && me->shows_ == showing) me->hide(animated);
   });
 }
 
@@ -65,12 +67,13 @@ void ProgressHUD::showAnimated_whileExecutingBlock_completionBlock(bool animated
   executing_ = true;
   // The overlay stays alive until its completion has run, as the block's
   // owner expects the completion even when it has left the screen.
-  Thread::detachNew("ProgressHUD", [me, animated, block = std::move(block), completion = std::move(completion)] {
+  Thread::detachNew("ProgressHUD", [me, animated, showing = shows_, block = std::move(block),
+                                    completion = std::move(completion)] {
     if (block) block();
-    RunLoop::main().post([me, animated, completion] {
+    RunLoop::main().post([me, animated, showing, completion] {
       me->executing_ = false;
       if (completion) completion();
-      me->hide(animated);
+      if (me->shows_ == showing) me->hide(animated);
     });
   });
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -13,9 +14,11 @@ enum class ProgressHUDMode { Indeterminate, Text };
 // The progress overlay: covers a view (optionally dimmed) with a box that
 // shows a spinning indicator and/or a text. It can be shown while a block
 // runs on a work thread, with a completion on the main thread afterwards;
-// or hidden after a delay on the run loop's clock. Every overlay is known to
-// the Presentation registry, which tells which are on show. Main thread
-// (only the block runs elsewhere); owned by the view it is added to.
+// or hidden after a delay on the run loop's clock. A delayed hide and the
+// hide at a block's end belong to the showing they were asked for: an
+// overlay shown again meanwhile stays. Every overlay is known to the
+// Presentation registry, which tells which are on show. Main thread (only the
+// block runs elsewhere); owned by the view it is added to.
 class ProgressHUD : public View {
  public:
   // An overlay with the bounds of `view`; it still has to be added to it.
@@ -34,10 +37,10 @@ class ProgressHUD : public View {
   void show(bool animated);
   void hide(bool animated);
   // Hides after `delay` seconds on the run loop's clock (nothing if the
-  // overlay is gone by then).
+  // overlay is gone or shown again by then).
   void hide_afterDelay(bool animated, double delay);
   // Shows, runs `block` on the work thread "ProgressHUD", then on the main
-  // thread runs `completion` and hides.
+  // thread runs `completion` and hides (unless shown again meanwhile).
   void showAnimated_whileExecutingBlock_completionBlock(bool animated, std::function<void()> block,
                                                         std::function<void()> completion);
   bool isShowing() const { return showing_; }
@@ -51,6 +54,8 @@ class ProgressHUD : public View {
   void registerOverlay();
   bool showing_ = false;
   bool executing_ = false;
+  // Counts the showings; a pending hide carries the count of its own.
+  uint64_t shows_ = 0;
 };
 
 }  // namespace platform::ui

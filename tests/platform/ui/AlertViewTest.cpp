@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <thread>
 
 #include "AppTest.h"
 #include "platform/core/RunLoop.h"
@@ -103,6 +104,32 @@ TEST_F(AlertViewTest, AnOverlayHidesAfterADelayOnTheClock) {
   EXPECT_TRUE(Presentation::shared().visibleOverlays().empty());
   EXPECT_EQ(hud->superview(), nullptr) << "removed on hide";
   EXPECT_FALSE(ProgressHUD::hideHUDForView_animated(screen->view(), false));
+}
+
+TEST_F(AlertViewTest, AnOverlayShownAgainIsNotEndedByTheHideOfAnEarlierShowing) {
+  App app(NavigationController::withRoot(screen));
+  auto hud = ProgressHUD::showHUDAddedTo_animated(screen->view(), true);
+  hud->hide_afterDelay(true, 2);
+  advance(platform::Seconds(1));
+  screen->view()->addSubview(hud);
+  hud->show(true);
+  hud->hide_afterDelay(true, 2);
+  advance(platform::Seconds(1.5));
+  EXPECT_EQ(Presentation::shared().visibleOverlays().size(), 1u) << "the first delay ended while shown again";
+  advance(platform::Seconds(0.5));
+  EXPECT_TRUE(Presentation::shared().visibleOverlays().empty());
+
+  // A block's end: its completion runs, but the overlay shown again stays.
+  std::atomic<bool> release{false};
+  bool completed = false;
+  screen->view()->addSubview(hud);
+  hud->showAnimated_whileExecutingBlock_completionBlock(
+      true, [&] { while (!release) std::this_thread::yield(); }, [&] { completed = true; });
+  hud->show(true);
+  release = true;
+  ASSERT_TRUE(runUntil([&] { return completed; }));
+  EXPECT_EQ(Presentation::shared().visibleOverlays().size(), 1u);
+  EXPECT_EQ(hud->superview(), screen->view());
 }
 
 }  // namespace
