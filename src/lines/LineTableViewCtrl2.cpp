@@ -6,7 +6,6 @@
 #include "data/ConstData.h"
 #include "platform/core/Config.h"
 #include "platform/core/Console.h"
-#include "platform/core/Thread.h"
 #include "platform/core/UserDefaults.h"
 #include "platform/graphics/Bundle.h"
 #include "platform/speech/SpeechSynthesizer.h"
@@ -38,7 +37,12 @@ void LineTableViewCtrl2::viewDidLoad() {
   readSettings();
   if (_voiceIndex != 2) initSynthesizer();
   InitImage();
-  _waitHUD = makeOverlay();
+  // The reminder overlay, hidden until a reminder shows it.
+  _waitHUD = std::make_shared<ProgressHUD>(view());
+  _waitHUD->mode = ProgressHUDMode::Text;
+  _waitHUD->labelText = kDefaultRemindText;
+  _waitHUD->removeFromSuperViewOnHide = true;
+  view()->addSubview(_waitHUD);
   _stationViews.emplace();
   _imei = data::BusMonitor::gen_uuid();
 
@@ -47,15 +51,6 @@ void LineTableViewCtrl2::viewDidLoad() {
   buildDiagram(navH + ConstData::statusBarHeight);
   startTimer();
   _drawLayer->setNeedsDisplay();
-}
-
-std::shared_ptr<ProgressHUD> LineTableViewCtrl2::makeOverlay() {
-  auto root = view();
-  auto hud = std::make_shared<ProgressHUD>(root);
-  hud->mode = ProgressHUDMode::Text;
-  hud->labelText = kDefaultRemindText;
-  root->addSubview(hud);
-  return hud;
 }
 
 void LineTableViewCtrl2::startTimer() {
@@ -165,19 +160,12 @@ void LineTableViewCtrl2::checkReminder(size_t passed, size_t next) {
 
 void LineTableViewCtrl2::textAndVoiceRemind(const std::string& stationName) {
   const std::string text = "距离" + stationName + "还有" + std::to_string(_offStaNum) + "站";
-  // An overlay still counting down an earlier reminder would hide this one early.
-  if (!_waitHUD || _waitHUD->isExecuting()) {
-    if (_waitHUD) _waitHUD->removeFromSuperview();
-    _waitHUD = makeOverlay();
-  }
+  // Two seconds on the run loop's clock from this showing: a reminder that
+  // follows soon after keeps its own two seconds.
   _waitHUD->labelText = text;
   view()->addSubview(_waitHUD);
-  std::weak_ptr<ProgressHUD> hud = _waitHUD;
-  _waitHUD->showAnimated_whileExecutingBlock_completionBlock(
-      true, [] { platform::Thread::sleep(platform::Seconds(kOverlaySeconds)); },
-      [hud] {
-        if (auto shown = hud.lock()) shown->removeFromSuperview();
-      });
+  _waitHUD->show(true);
+  _waitHUD->hide_afterDelay(true, kOverlaySeconds);
   _userInput = text;
   _timer2 = ReminderSequence::shared();
   _timer2->start(text, _vibrationIndex, _voiceIndex);

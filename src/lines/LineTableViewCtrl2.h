@@ -105,7 +105,6 @@ class LineTableViewCtrl2 : public DiagramViewCtrl, public platform::SpeechSynthe
   // Reads "remindType", "vibrationSwitch" and "voiceSwitch".
   void readSettings();
   void startTimer();
-  std::shared_ptr<platform::ui::ProgressHUD> makeOverlay();
   // A mark that names a stop of the line, -1 otherwise.
   int64_t armedMark(int64_t mark) const;
 };

@@ -283,16 +283,16 @@ TEST_F(LineTableViewCtrl2Test, RidingTowardsAMarkRemindsOnceWithTextSoundsAndSpe
     }
 
     // Three sounds a second apart, then the text spoken once, then nothing more.
-    for (int i = 0; i < 3; ++i) {
+    for (int i = 1; i <= 3; ++i) {
       clock += 3;
       bus_.server().setTimeOfDay(clock);
       advance(Seconds(1));
+      EXPECT_EQ(overlayShown(text), i < 2) << "the text stays two seconds, " << i;
     }
     const std::string id = std::to_string(c.sound);
     EXPECT_EQ(soundsSince(firedAt), (Strings{id + "@1.0", id + "@2.0", id + "@3.0"}));
     EXPECT_EQ(printed("vibrationIndex: " + std::to_string(c.vibration)), 3);
     EXPECT_EQ(spoken(), Strings{text});
-    EXPECT_TRUE(overlayGoesWithin(text, 4));
     for (int poll = 0; poll < 6; ++poll) {
       clock += 15;
       bus_.server().setTimeOfDay(clock);
@@ -324,7 +324,9 @@ TEST_F(LineTableViewCtrl2Test, OverlappingRemindersOnOneOrTwoScreensLeaveNoTimer
   EXPECT_TRUE(overlayShown("距离站7还有1站")) << "the first reminder's end does not hide the second's text";
   advance(Seconds(1));
   EXPECT_TRUE(overlayShown("距离站7还有1站"));
-  advance(Seconds(4));
+  advance(Seconds(1));
+  EXPECT_FALSE(overlayShown("距离站7还有1站")) << "two seconds after the second reminder";
+  advance(Seconds(3));
   EXPECT_EQ(soundsSince(start), (Strings{"1007@1.0", "1007@2.5", "1007@3.5", "1007@4.5"}));
   EXPECT_EQ(spoken(), Strings{"距离站7还有1站"});
 
