@@ -6,12 +6,11 @@
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
-#include <fstream>
 #include <random>
-#include <sstream>
 
 #include <nlohmann/json.hpp>
 
+#include "AppTest.h"
 #include "StubServer.h"
 #include "data/BusMonitor.h"
 #include "data/CityManager.h"
@@ -35,18 +34,6 @@ namespace {
 constexpr int64_t kLine = 118;  // S78
 constexpr int64_t kDirection = 1;
 constexpr int kBuses = 50;
-
-std::string readFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream out;
-  out << in.rdbuf();
-  return out.str();
-}
-
-fs::path sharedData() {
-  if (const char* s = std::getenv("BUSRIDER_DATA_DIR")) return s;
-  return fs::path(BUSRIDER_SOURCE_DIR).parent_path() / "shared" / "data";
-}
 
 // A bus-position reply with `count` buses spread along the direction, each
 // half-way between two stops.
@@ -75,7 +62,7 @@ struct Screens {
     platform::RunLoop::main().clock().setVirtual(true);
     data::ConstData::reset();
     data::CityManager::resetInstance();
-    server.reply("/tolmschedule/PhoneQueryAction!getZDXX.shtml", readFile(sharedData() / "staten-island-stops.json"));
+    server.reply("/tolmschedule/PhoneQueryAction!getZDXX.shtml", platform::AppFolders::readFile(testsupport::sharedDataDir() / "staten-island-stops.json").value_or(""));
     server.reply("/tolmschedule/PhoneQueryAction!getVersion.shtml", R"({"versionNumber":"1"})");
     data::ConstData::setQueryUrl(server.url("/tolmschedule/PhoneQueryAction"));
     if (!data::CityManager::getInstance()->updateCityServer(true)) return;

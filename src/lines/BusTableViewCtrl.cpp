@@ -52,18 +52,11 @@ void BusTableViewCtrl::viewDidLoad() {
     _busIcon = platform::Image::fromFile(*path);
   if (tabs) {
     _selectLine = tabs->_selectLine;
-    _busLine = tabs->lineForDirection(_selectLine ? _selectLine->sxx : std::nullopt);
+    _busLine = tabs->shownLine();
   }
   auto nav = navigationController();
   _navh = nav ? nav->navigationBar()->bounds().height() : 0.0;
-  const auto b = view()->bounds();
-  const double tabBarHeight = tabs ? tabs->tabBar()->bounds().height() : 0;
-  _tableResult = std::make_shared<TableView>(
-      Rect(0, *_navh + ConstData::statusBarHeight, b.width(),
-           b.height() - tabBarHeight - *_navh - ConstData::statusBarHeight),
-      TableViewStyle::Plain);
-  _tableResult->setBackgroundColor(platform::Color::whiteColor());
-  _tableResult->setEditing_animated(false, false);
+  _tableResult = LineTabBarCtrl::listTable(*view(), *_navh, tabs.get(), TableViewStyle::Plain);
   _tableResult->setDelegate(this);
   _tableResult->setDataSource(this);
   view()->addSubview(_tableResult);
@@ -72,7 +65,7 @@ void BusTableViewCtrl::viewDidLoad() {
 void BusTableViewCtrl::viewWillAppear(bool) {
   if (auto tabs = _navCtrl.lock()) {
     _selectLine = tabs->_selectLine;
-    _busLine = tabs->lineForDirection(_selectLine ? _selectLine->sxx : std::nullopt);
+    _busLine = tabs->shownLine();
   }
   if (_tableResult) _tableResult->reloadData();
 }

@@ -193,6 +193,17 @@ void LineTabBarCtrl::backBtn(Object*) {
   _backFlag = true;
 }
 
+std::shared_ptr<TableView> LineTabBarCtrl::listTable(const View& tabView, double navh, LineTabBarCtrl* tabs,
+                                                     TableViewStyle style) {
+  const auto b = tabView.bounds();
+  const double top = navh + ConstData::statusBarHeight;
+  const double tabBarHeight = tabs ? tabs->tabBar()->bounds().height() : 0;
+  auto table = std::make_shared<TableView>(platform::Rect(0, top, b.width(), b.height() - top - tabBarHeight), style);
+  table->setBackgroundColor(platform::Color::whiteColor());
+  table->setEditing_animated(false, false);
+  return table;
+}
+
 void LineTabBarCtrl::mapBtn(Object*) { performSegueWithIdentifier("toLineBusMap", this); }
 
 void LineTabBarCtrl::prepareForSegue_sender(StoryboardSegue& segue, Object*) {

@@ -16,6 +16,7 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/ProgressHUD.h"
 #include "platform/ui/TabBarController.h"
+#include "platform/ui/TableView.h"
 
 namespace lines {
 
@@ -111,6 +112,14 @@ class LineTabBarCtrl : public platform::ui::TabBarController, public platform::u
   const data::LineBean& lineForDirection(const std::optional<int64_t>& sxx) const {
     return sxx && *sxx == 0 ? _line0 : _line1;
   }
+  // The line of the shown direction, as the tabs take it.
+  const data::LineBean& shownLine() const { return lineForDirection(_selectLine ? _selectLine->sxx : std::nullopt); }
+  // The table of a list tab whose view is `tabView`: between the navigation
+  // bar (`navh` high, below the status bar) and the tab bar of `tabs` (when
+  // there is one), white, not editing.
+  static std::shared_ptr<platform::ui::TableView> listTable(const platform::ui::View& tabView, double navh,
+                                                            LineTabBarCtrl* tabs,
+                                                            platform::ui::TableViewStyle style);
   // Counts the direction switches that changed the direction; a tab that
   // drew an older count takes the direction afresh.
   uint64_t directionSwitches() const { return directionSwitches_; }

@@ -35,7 +35,7 @@ void LineTableViewCtrl::viewDidLoad() {
   _navCtrl = tabs;
   if (tabs) {
     _selectLine = tabs->_selectLine;
-    _busLine = tabs->lineForDirection(_selectLine ? _selectLine->sxx : std::nullopt);
+    _busLine = tabs->shownLine();
     shownSwitches_ = tabs->directionSwitches();
   }
   InitImage();
@@ -64,7 +64,7 @@ void LineTableViewCtrl::viewWillAppear(bool) {
   if (!tabs || !_drawLayer || tabs->directionSwitches() == shownSwitches_) return;
   // The direction was switched on another tab: its stops, with its buses.
   showDirection(tabs->_selectLine.value_or(data::LineBean{}),
-                tabs->lineForDirection(tabs->_selectLine ? tabs->_selectLine->sxx : std::nullopt),
+                tabs->shownLine(),
                 tabs->directionSwitches());
 }
 

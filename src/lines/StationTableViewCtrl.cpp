@@ -66,20 +66,13 @@ void StationTableViewCtrl::viewDidLoad() {
   _comingIcon = bundleImage("staitonlist_station_coming_solid");
   if (tabs) {
     _selectLine = tabs->_selectLine;
-    _busLine = tabs->lineForDirection(_selectLine ? _selectLine->sxx : std::nullopt);
+    _busLine = tabs->shownLine();
     if (tabs->_busTimes) _busTimes = tabs->_busTimes;
     if (tabs->_departTime) _departTime = tabs->_departTime;
   }
   auto nav = navigationController();
   _navh = nav ? nav->navigationBar()->bounds().height() : 0.0;
-  const auto b = view()->bounds();
-  const double tabBarHeight = tabs ? tabs->tabBar()->bounds().height() : 0;
-  _tableResult = std::make_shared<TableView>(
-      Rect(0, *_navh + ConstData::statusBarHeight, b.width(),
-           b.height() - *_navh - ConstData::statusBarHeight - tabBarHeight),
-      TableViewStyle::Grouped);
-  _tableResult->setBackgroundColor(platform::Color::whiteColor());
-  _tableResult->setEditing_animated(false, false);
+  _tableResult = LineTabBarCtrl::listTable(*view(), *_navh, tabs.get(), TableViewStyle::Grouped);
   _tableResult->setDelegate(this);
   _tableResult->setDataSource(this);
   _tableResult->setSeparatorStyle(TableViewCellSeparatorStyle::None);
@@ -89,7 +82,7 @@ void StationTableViewCtrl::viewDidLoad() {
 void StationTableViewCtrl::viewWillAppear(bool) {
   if (auto tabs = _navCtrl.lock()) {
     _selectLine = tabs->_selectLine;
-    _busLine = tabs->lineForDirection(_selectLine ? _selectLine->sxx : std::nullopt);
+    _busLine = tabs->shownLine();
   }
   if (_tableResult) _tableResult->reloadData();
 }

@@ -26,7 +26,7 @@ class LineTableViewCtrlTest : public LineDetailTest {
   // Taps the left (boarding) or right (alighting) half of the open pop-up.
   void tapPopUp(bool alighting) {
     const Rect pop = diagram()->_onOffView->frame();
-    tapContent({pop.x() + (alighting ? 74 : 26), pop.midY()});
+    tapContent({pop.x() + (alighting ? 60 : 26), pop.midY()});
   }
   std::vector<std::string> alerts() {
     std::vector<std::string> out;

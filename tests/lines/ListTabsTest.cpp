@@ -28,6 +28,8 @@ class ListTabsTest : public LineDetailTest {
       if (auto i = std::dynamic_pointer_cast<platform::ui::ImageView>(v); i && i->image() == image) return true;
     return false;
   }
+  // "3站,420米" → "3站".
+  static std::string stopsOf(const std::string& figures) { return figures.substr(0, figures.find(',')); }
   std::shared_ptr<platform::ui::TableViewCell> stationRow(int r) {
     auto& table = *stations()->_tableResult;
     return table.dataSource().lock()->tableView_cellForRowAtIndexPath(table, {0, r});
@@ -141,10 +143,10 @@ TEST_F(ListTabsTest, BusRowsTellTheStopPassedAndTheWayToTheTerminalOrTheMarkedSt
   container_->_onIndex = 3;
   r = text(bus(1, 0, 3));
   EXPECT_EQ(r.target, "距离站4(上车）还有");
-  EXPECT_EQ(r.figures.substr(0, 4), "1站,");
+  EXPECT_EQ(stopsOf(r.figures), "1站");
   EXPECT_TRUE(r.button);
   container_->_onIndex = 4;
-  EXPECT_EQ(text(bus(1, 0, 3)).figures.substr(0, 4), "2站,");
+  EXPECT_EQ(stopsOf(text(bus(1, 0, 3)).figures), "2站");
   container_->_onIndex = 2;
   EXPECT_FALSE(text(bus(1, 0, 3)).button);
   EXPECT_EQ(text(bus(1, 0, 3)).target, "距离站10(终点站）还有");
@@ -153,7 +155,7 @@ TEST_F(ListTabsTest, BusRowsTellTheStopPassedAndTheWayToTheTerminalOrTheMarkedSt
   container_->_offIndex = 8;
   r = text(bus(1, 0, 3));
   EXPECT_EQ(r.target, "距离站9(下车）还有");
-  EXPECT_EQ(r.figures.substr(0, 4), "6站,");
+  EXPECT_EQ(stopsOf(r.figures), "6站");
   EXPECT_FALSE(text(bus(1, 0, 9)).button);
   // Marks or buses outside the stops give the terminal text, never a crash.
   container_->_offIndex = 40;
@@ -171,9 +173,9 @@ TEST_F(ListTabsTest, BusRowsTellTheStopPassedAndTheWayToTheTerminalOrTheMarkedSt
   b->_busLine = container_->_line1;
   r = text(bus(1, 1, 3));
   EXPECT_EQ(r.stop, container_->_line1.stations[7].stationName);
-  EXPECT_EQ(r.figures.substr(0, 4), "2站,");
+  EXPECT_EQ(stopsOf(r.figures), "2站");
   container_->_onIndex = 8;
-  EXPECT_EQ(text(bus(1, 1, 3)).figures.substr(0, 4), "1站,");
+  EXPECT_EQ(stopsOf(text(bus(1, 1, 3)).figures), "1站");
   container_->_onIndex = 7;
   EXPECT_FALSE(text(bus(1, 1, 3)).button);
 }

@@ -23,6 +23,8 @@ class ImageView : public View {
 
   Size sizeThatFits(Size size) const override { return image_ ? image_->size() : size; }
   void drawContent(GraphicsContext& ctx) override;
+  // Clipped to its bounds.
+  bool drawsWithinBounds() const override { return true; }
 
  private:
   std::shared_ptr<Image> image_;

@@ -48,6 +48,8 @@ class Label : public View {
 
   Size sizeThatFits(Size size) const override;
   void drawContent(GraphicsContext& ctx) override;
+  // Clipped to its bounds.
+  bool drawsWithinBounds() const override { return true; }
   std::string outlineText() const override { return text_; }
 
  protected:

@@ -55,6 +55,9 @@ bool Presentation::pressAlertButton(const std::string& title) {
 void Presentation::overlayCreated(const std::shared_ptr<ProgressHUD>& hud) {
   overlays_.erase(std::remove_if(overlays_.begin(), overlays_.end(), [](const auto& w) { return w.expired(); }),
                   overlays_.end());
+  // An overlay shown again is still the one overlay.
+  for (const auto& w : overlays_)
+    if (w.lock() == hud) return;
   overlays_.push_back(hud);
 }
 

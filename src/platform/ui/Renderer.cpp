@@ -30,13 +30,21 @@ void drawView(View& v, platform::GraphicsContext& ctx) {
     cairo_rectangle(cr, 0, 0, f.width(), f.height());
     cairo_clip(cr);
   }
-  if (v.backgroundColor() && !v.backgroundColor()->isClear()) {
+  // A view scrolled out of sight costs nothing (a long diagram has most of
+  // its labels there); the clip's extents are its bounding box, so a view
+  // that shows at all is drawn.
+  double cx1 = 0, cy1 = 0, cx2 = 0, cy2 = 0;
+  if (v.drawsWithinBounds()) cairo_clip_extents(cr, &cx1, &cy1, &cx2, &cy2);
+  const bool inSight = !v.drawsWithinBounds() || (cx1 < f.width() && cx2 > 0 && cy1 < f.height() && cy2 > 0);
+  if (inSight && v.backgroundColor() && !v.backgroundColor()->isClear()) {
     ctx.setFillColor(*v.backgroundColor());
     ctx.fillRect({0, 0, f.width(), f.height()});
   }
-  ctx.saveGState();
-  v.drawContent(ctx);
-  ctx.restoreGState();
+  if (inSight) {
+    ctx.saveGState();
+    v.drawContent(ctx);
+    ctx.restoreGState();
+  }
   const Point origin = v.bounds().origin;
   cairo_translate(cr, -origin.x, -origin.y);
   auto layer = v.layer();

@@ -121,6 +121,10 @@ class View : public Responder {
 
   // Drawing of the view's own content, over its background (in its bounds).
   virtual void drawContent(GraphicsContext& ctx);
+  // Whether all the view draws of its own (background and content) stays
+  // inside its bounds: the renderer then skips it when it lies wholly
+  // outside what is on show (its subviews are still visited).
+  virtual bool drawsWithinBounds() const { return false; }
   // The text that the outline shows for the view (labels, titles, fields).
   virtual std::string outlineText() const { return {}; }
   // Whether this view counts as visible on its own (not hidden, alpha > 0).

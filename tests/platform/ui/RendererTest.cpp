@@ -6,6 +6,7 @@
 #include "platform/graphics/Image.h"
 #include "platform/ui/App.h"
 #include "platform/ui/ImageView.h"
+#include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/ProgressHUD.h"
 #include "platform/ui/Renderer.h"
@@ -129,6 +130,33 @@ TEST_F(RendererTest, HiddenViewsAreNeitherDrawnNorOutlined) {
   cover->setHidden(false);
   cover->setAlpha(0.5);
   EXPECT_NEAR(Renderer::render(*root, 1)->pixelAt(10, 10).r, 128, 2);
+}
+
+TEST_F(RendererTest, ViewsPartlyScrolledOutOfSightAreDrawnWhereTheyShow) {
+  // A clipping area scrolled down by 50: labels and images straddle its
+  // edges, straight and slanted as on the line diagram.
+  auto root = std::make_shared<View>(Rect(0, 0, 100, 100));
+  root->setBackgroundColor(Color::whiteColor());
+  auto area = std::make_shared<View>(Rect(0, 20, 100, 60));
+  area->setClipsToBounds(true);
+  area->setBounds({0, 50, 100, 60});
+  root->addSubview(area);
+  auto add = [&](std::shared_ptr<View> v, const Rect& frame, double rotation) {
+    v->setFrame(frame);
+    v->setBackgroundColor(Color::redColor());
+    if (rotation != 0) v->setTransform(platform::Transform::makeRotation(rotation));
+    area->addSubview(v);
+  };
+  add(std::make_shared<Label>(Rect()), {0, 40, 30, 20}, 0);        // top edge: 50..60 shows
+  add(std::make_shared<ImageView>(Rect()), {40, 100, 20, 20}, 0);  // bottom edge: 100..110 shows
+  add(std::make_shared<Label>(Rect()), {70, 30, 30, 20}, -0.3);    // slanted: a corner shows
+  add(std::make_shared<Label>(Rect()), {0, 200, 30, 20}, 0);       // wholly out of sight
+  auto image = Renderer::render(*root, 1);
+  EXPECT_EQ(image->pixelAt(10, 25).g, 0) << "the straight label's lower part";
+  EXPECT_EQ(image->pixelAt(50, 75).g, 0) << "the image's upper part";
+  EXPECT_EQ(image->pixelAt(75, 22).g, 0) << "the slanted label's lower corner";
+  EXPECT_EQ(image->pixelAt(10, 15).g, 255) << "nothing drawn outside the clip";
+  EXPECT_EQ(image->pixelAt(50, 85).g, 255);
 }
 
 }  // namespace
