@@ -31,6 +31,8 @@ App::App(std::shared_ptr<ViewController> root) : window_(std::make_shared<Window
   layout();
 }
 
+App::App(std::shared_ptr<Window> window) : window_(std::move(window)) { layout(); }
+
 App::~App() {
   if (auto first = Responder::currentFirstResponder()) first->forceResignFirstResponder();
   Presentation::shared().reset();

@@ -27,6 +27,9 @@ class Window;
 class App {
  public:
   explicit App(std::shared_ptr<ViewController> root);
+  // Drives a window that somebody else made and shows (the application's),
+  // leaving its alerts and overlays as they are.
+  explicit App(std::shared_ptr<Window> window);
   ~App();
   App(const App&) = delete;
   App& operator=(const App&) = delete;
