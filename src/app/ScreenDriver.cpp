@@ -7,6 +7,7 @@
 #include "platform/ui/Presentation.h"
 #include "platform/ui/Renderer.h"
 #include "platform/ui/ScrollView.h"
+#include "platform/ui/SegmentedControl.h"
 #include "platform/ui/TabBarController.h"
 #include "platform/ui/TextInput.h"
 #include "platform/ui/ViewController.h"
@@ -26,27 +27,38 @@ Rect intersection(const Rect& a, const Rect& b) {
   return x1 > x0 && y1 > y0 ? Rect(x0, y0, x1 - x0, y1 - y0) : Rect();
 }
 
-// The part of a view that is on screen: its bounds in window points, cut by
+// The part of a view's rectangle that is on screen, in window points: cut by
 // every ancestor that clips (scroll views always do) and by the window.
-Rect visibleRect(const ui::View& view) {
-  Rect r = view.convertRectToView(view.bounds(), nullptr);
+Rect visibleRect(const ui::View& view, const Rect& inBounds) {
+  Rect r = view.convertRectToView(inBounds, nullptr);
   for (auto v = view.superview(); v; v = v->superview())
     if (v->clipsToBounds() || dynamic_cast<const ui::ScrollView*>(v.get()))
       r = intersection(r, v->convertRectToView(v->bounds(), nullptr));
   return intersection(r, Rect(0, 0, ui::Window::kWidth, ui::Window::kHeight));
 }
 
-// Shown views whose text matches, in drawing order (the last is in front).
-// The field being edited is left out: its text is what the rider typed, and
-// tapping it again would do nothing.
-void collect(const std::shared_ptr<ui::View>& v, const std::string& text, bool exact,
-             std::vector<std::shared_ptr<ui::View>>& out) {
+// A text on screen and where it is drawn: a view's whole text, or one
+// segment of a segmented control.
+struct Shown {
+  std::shared_ptr<ui::View> view;
+  std::string text;
+  Rect rect;  // in the view's bounds
+};
+
+// Shown texts in drawing order (the last is in front). The field being
+// edited is left out: its text is what the rider typed, and tapping it
+// again would do nothing.
+void collect(const std::shared_ptr<ui::View>& v, std::vector<Shown>& out) {
   if (!v->isShown()) return;
-  const std::string shown = v->outlineText();
-  const bool editing = v == ui::Responder::currentFirstResponder();
-  if (!editing && !shown.empty() && (exact ? shown == text : shown.find(text) != std::string::npos))
-    out.push_back(v);
-  for (const auto& sub : v->subviews()) collect(sub, text, exact, out);
+  if (auto segments = std::dynamic_pointer_cast<ui::SegmentedControl>(v); segments && segments->numberOfSegments() > 0) {
+    const Rect b = v->bounds();
+    const double w = b.width() / segments->numberOfSegments();
+    for (int i = 0; i < segments->numberOfSegments(); ++i)
+      out.push_back({v, segments->titleForSegmentAtIndex(i), Rect(b.x() + i * w, b.y(), w, b.height())});
+  } else if (v != ui::Responder::currentFirstResponder()) {
+    if (std::string text = v->outlineText(); !text.empty()) out.push_back({v, std::move(text), v->bounds()});
+  }
+  for (const auto& sub : v->subviews()) collect(sub, out);
 }
 
 }  // namespace
@@ -107,19 +119,24 @@ bool ScreenDriver::tapText(const std::string& text) {
   if (alertShown()) return pressAlertButton(text);
   app_.layout();
   auto window = app_.window();
+  std::vector<Shown> shown;
+  collect(window, shown);
+  // An exact match before a partial one; a view that takes the touch itself
+  // before a label whose touch goes to a view under it (a table cell); then
+  // reading order. A view that another covers is passed over.
   for (bool exact : {true, false}) {
-    std::vector<std::shared_ptr<ui::View>> found;
-    collect(window, text, exact, found);
-    // In reading order; a view that another covers is skipped by the hit test.
-    for (const auto& view : found) {
-      const Rect r = visibleRect(*view);
-      if (r.isEmpty()) continue;
-      // The touch lands on the view, or on the nearest view under it that
-      // takes touches (a table cell under its label), but on nothing in front.
-      const Point p = r.center();
-      auto hit = window->hitTest(window->pointFromSuperview(p));
-      if (!hit || !(hit->isDescendantOfView(view.get()) || view->isDescendantOfView(hit.get()))) continue;
-      return app_.tap(p) != nullptr;
+    for (bool direct : {true, false}) {
+      for (const auto& s : shown) {
+        if (exact ? s.text != text : s.text.find(text) == std::string::npos) continue;
+        const Rect r = visibleRect(*s.view, s.rect);
+        if (r.isEmpty()) continue;
+        const Point p = r.center();
+        auto hit = window->hitTest(window->pointFromSuperview(p));
+        if (!hit) continue;
+        const bool takesIt = hit->isDescendantOfView(s.view.get());
+        if (direct ? !takesIt : (takesIt || !s.view->isDescendantOfView(hit.get()))) continue;
+        return app_.tap(p) != nullptr;
+      }
     }
   }
   return false;
@@ -156,7 +173,7 @@ bool ScreenDriver::pressAlertButton(const std::string& title) { return app_.pres
 Rect ScreenDriver::textInputRect() const {
   auto view = std::dynamic_pointer_cast<ui::View>(ui::Responder::currentFirstResponder());
   if (!view || !dynamic_cast<ui::TextInput*>(view.get()) || !view->isVisibleOnScreen()) return {};
-  return visibleRect(*view);
+  return visibleRect(*view, view->bounds());
 }
 
 }  // namespace app

@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "app/AppSession.h"
 #include "app/CommandLine.h"
 #include "app/FontCheck.h"
 #include "app/ScreenDriver.h"
@@ -19,17 +18,20 @@
 #include "platform/core/Config.h"
 #include "platform/core/RunLoop.h"
 #include "platform/sound/AudioOutput.h"
+#include "shell/AppRunner.h"
 
 namespace {
 
 using app::CommandLine;
 
-// What a signal asks of the front-end running now.
+// What a signal asks of the front-end running now; a signal that comes
+// before any runs (during the launch) is remembered instead.
 std::function<void()> g_endFrontEnd;
+bool g_ending = false;
 
 void say(const std::string& line) { std::fprintf(stderr, "%s\n", line.c_str()); }
 
-int runScript(const CommandLine& options, app::AppSession& session) {
+int runScript(const CommandLine& options, shell::AppRunner& session) {
   std::ifstream file;
   if (*options.script != "-") {
     file.open(*options.script);
@@ -45,6 +47,7 @@ int runScript(const CommandLine& options, app::AppSession& session) {
   }
   app::ScreenDriver driver(session.window());
   app::ScriptRunner runner(driver, time, std::cout, std::cerr, {options.screenshotDir});
+  if (g_ending) return 0;
   g_endFrontEnd = [&runner] { runner.stop(); };
   runner.start();
   const int failures = runner.run(*options.script == "-" ? std::cin : file);
@@ -52,7 +55,7 @@ int runScript(const CommandLine& options, app::AppSession& session) {
   return failures > 0 ? 1 : 0;
 }
 
-int runWindow(const CommandLine& options, app::AppSession& session) {
+int runWindow(const CommandLine& options, shell::AppRunner& session) {
   // Sounds go through SDL when there is a device; without one the app stays
   // silent after one line, rather than trying the device again for each sound.
   if (platform::Config::instance().get("BUSRIDER_AUDIO") != "off") {
@@ -69,12 +72,10 @@ int runWindow(const CommandLine& options, app::AppSession& session) {
     // The app goes on without a window: its timers and reminders run until
     // SIGINT or SIGTERM.
     say("busrider: running without a window until Ctrl-C (try --script; see --help)");
-    bool ended = false;
-    g_endFrontEnd = [&ended] { ended = true; };
-    while (!ended) platform::RunLoop::main().runOnce(platform::Seconds(1));
-    g_endFrontEnd = nullptr;
+    while (!g_ending) platform::RunLoop::main().runOnce(platform::Seconds(1));
     return 0;
   }
+  if (g_ending) return 0;
   g_endFrontEnd = [&front] { front->stop(); };
   front->run();
   g_endFrontEnd = nullptr;
@@ -99,13 +100,17 @@ int main(int argc, char** argv) {
   // signals blocked and only the watcher takes them.
   app::SignalWatcher signals([](int sig) {
     say(std::string("busrider: ") + (sig == SIGINT ? "SIGINT" : "SIGTERM") + ", ending");
+    g_ending = true;
     if (g_endFrontEnd) g_endFrontEnd();
   });
   platform::RunLoop::main().attachToCurrentThread();
   if (auto missing = app::missingFontMessage(); !missing.empty()) say(missing);
 
-  app::AppSession session;
+  // The platform's application main: every screen registered, AppDelegate
+  // as the delegate, the launch; at the end the lifecycle's terminate (the
+  // user defaults written) and the work threads waited for.
+  shell::AppRunner session(std::vector<std::string>(argv, argv + argc));
   const int status = options.script ? runScript(options, session) : runWindow(options, session);
-  session.terminate();
+  if (!session.shutdown(platform::Seconds(15))) say("busrider: work threads still running at the end");
   return status;
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "data/server/DBHandler.h"
 #include "data/server/JsonReply.h"
 #include "platform/core/Console.h"
 #include "platform/core/DeviceId.h"
@@ -11,7 +12,6 @@
 
 namespace data {
 namespace {
-constexpr platform::Seconds kTimeout{10.0};
 
 // The coordinates read from one reply element; absent when unusable.
 std::optional<double> coordinate(const nlohmann::json& element, const char* key) {
@@ -54,11 +54,14 @@ double BusMonitor::getDistance(double lng1, double lat1, double lng2, double lat
 }
 
 std::vector<BusBean> BusMonitor::getBusList(const std::string& url, const LineBean& line,
-                                            const std::string& imei) {
+                                            const std::string& imei, bool* timedOut) {
+  if (timedOut) *timedOut = false;
   if (!line.lineCode || !line.sxx) return {};
   const std::string body = "lineCode=" + std::to_string(*line.lineCode) +
                            "&sxx=" + std::to_string(*line.sxx) + "&IMEI=" + imei;
-  auto reply = platform::HttpClient::post(url, body, kTimeout);
+  platform::HttpClient::Failure failure;
+  auto reply = platform::HttpClient::post(url, body, DBHandler::longTimeout(), &failure);
+  if (timedOut) *timedOut = failure == platform::HttpClient::Failure::TimedOut;
   if (!reply || reply->empty()) return {};
   return placeBuses(*reply, line);
 }
@@ -120,7 +123,7 @@ std::optional<std::string> BusMonitor::getSumComeTime_lineCode_sxx_staId(const s
                                                                          int64_t sxx, int64_t staId) {
   const std::string body = "xl=" + std::to_string(lineCode) + "&sxx=" + std::to_string(sxx) +
                            "&zd=" + std::to_string(staId);
-  auto reply = platform::HttpClient::post(url, body, kTimeout);
+  auto reply = platform::HttpClient::post(url, body, DBHandler::longTimeout());
   if (!reply) {
     platform::Console::print("getSumComeTime http request failed!");
     return std::nullopt;

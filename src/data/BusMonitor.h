@@ -26,9 +26,11 @@ class BusMonitor {
   // POSTs "lineCode=..&sxx=..&IMEI=.." to `url` (the real-time base) and
   // places each reported bus between two stops of `line`, ordered along the
   // direction. Empty on any failure; prints only for a reply that is not JSON
-  // and for elements it has to skip.
+  // and for elements it has to skip. `timedOut`, when given, tells whether
+  // the service let the request time out (a caller polling many lines stops
+  // there rather than wait out each one).
   static std::vector<BusBean> getBusList(const std::string& url, const LineBean& line,
-                                         const std::string& imei);
+                                         const std::string& imei, bool* timedOut = nullptr);
 
   // The arrival text of one stop ("/SumComeTime"); absent when none came.
   static std::optional<std::string> getSumComeTime_lineCode_sxx_staId(const std::string& url,

@@ -175,12 +175,23 @@ int64_t CityManager::getServerVersion() {
 }
 
 int64_t CityManager::getLocalVersion() {
-  return platform::sql::attempt("getLocalVersion", [&]() -> int64_t {
-    auto st = dbHelper_->getDB()->prepare("SELECT * FROM ZD_Ver");
+  // A failed read (a table gone) counts as no version, like an empty table.
+  return platform::sql::attempt("getLocalVersion", [&]() -> std::optional<int64_t> {
+    auto db = dbHelper_->getDB();
+    auto lock = db->lock();
+    // The version stands for the stop table and the line table derived from
+    // it: when either is gone or empty (a damaged file replaced, rows deleted
+    // by hand) it no longer describes what is stored, and the table is
+    // fetched anew.
+    {
+      auto present = db->prepare("SELECT EXISTS (SELECT 1 FROM ZD_XX) AND EXISTS (SELECT 1 FROM line_info)");
+      if (!present.step() || present.int64(0) == 0) return -1;
+    }
+    auto st = db->prepare("SELECT * FROM ZD_Ver");
     if (!st.step()) return -1;
     // A stored text that is no integer counts as no version: the table is fetched anew.
     return JsonReply::decimalInteger(st.text(0)).value_or(-1);
-  });
+  }).value_or(-1);
 }
 
 bool CityManager::getZdData(std::vector<ZDXX>& staList) {

@@ -68,7 +68,8 @@ class CityManager {
   bool updateCityServer(bool changed);
   // The server's stop-table version (0 when none came).
   int64_t getServerVersion();
-  // The stored stop-table version, -1 when none is stored.
+  // The stored stop-table version; -1 when none is stored, and when the stop
+  // table or the line table is missing or empty.
   int64_t getLocalVersion();
 
   // Fetches and stores the home-screen menu and adverts.

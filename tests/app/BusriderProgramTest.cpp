@@ -27,16 +27,21 @@ class BusriderProgramTest : public testsupport::AppTest {
     fs::remove_all(dir_);
     AppTest::TearDown();
   }
-  // The environment of a run against `server` (or against nothing listening).
-  std::map<std::string, std::string> env(const std::string& directoryUrl) const {
+  // The environment of a run against the server's directory and store ports
+  // (or against ports where nothing listens).
+  std::map<std::string, std::string> env(const std::string& directoryUrl, int storePort) const {
     return {{"BUSRIDER_HOME", (dir_ / "home").string()},
             {"BUSRIDER_DIRECTORY_URL1", directoryUrl},
             {"BUSRIDER_DIRECTORY_URL2", directoryUrl},
+            {"BUSRIDER_STORE_HOST", "127.0.0.1:" + std::to_string(storePort)},
             {"BUSRIDER_AUDIO", "off"}};
   }
-  // The printed screen after the echo of script line `number`.
-  static std::string after(const std::string& out, int number) {
-    const auto at = out.find("== " + std::to_string(number) + ": ");
+  std::map<std::string, std::string> env(const testsupport::BusDataServer& server) const {
+    return env(server.directoryUrl(), server.storePort());
+  }
+  // The printed screen after the echo of the first script line that reads `command`.
+  static std::string after(const std::string& out, const std::string& command) {
+    const auto at = out.find(": " + command + "\n");
     if (at == std::string::npos) return {};
     const auto next = out.find("\n== ", at + 1);
     return out.substr(at, next == std::string::npos ? std::string::npos : next - at);
@@ -53,57 +58,72 @@ TEST_F(BusriderProgramTest, TheTourScriptWalksTheScreensAndWritesScreenshots) {
   ChildProcess run(program_,
                    {"--script", (testsupport::sourceDir() / "scripts" / "tour.script").string(), "--virtual-clock",
                     "--screenshots", shots.string()},
-                   env(server.directoryUrl()), dir_);
+                   env(server), dir_);
   ASSERT_TRUE(run.started());
   ASSERT_EQ(run.wait(120s), 0) << run.errors() << run.output();
   const std::string out = run.output();
   EXPECT_EQ(run.errors(), "");
-  // The line search finds both directions of S40; a row opens the line, and
-  // the stop search lists the lines through the stop.
-  EXPECT_NE(after(out, 7).find("S40 SAINT GEORGE FERRY/RAMP D S40 & S90"), std::string::npos) << after(out, 7);
-  EXPECT_NE(after(out, 13).find("TabBar (0,519,320,49) \"线路 | [站点]\""), std::string::npos) << after(out, 13);
-  EXPECT_NE(after(out, 15).find("ELTINGVILLE/TRANSIT CENTER"), std::string::npos) << after(out, 15);
-  for (const char* png : {"01-search.png", "02-line-search.png", "03-line.png", "04-stop-search.png",
-                          "05-lines-through-the-stop.png"}) {
-    auto image = platform::Image::fromFile(shots / png);
-    ASSERT_TRUE(image) << png;
+  // A first start: no city yet. The rider chooses one, and its stop table
+  // is downloaded; the home screen then names it and shows its menu.
+  EXPECT_NE(out.find("== start\n"), std::string::npos);
+  EXPECT_NE(after(out, "wait 2").find("Button (8,7,76,30) \"选择城市\""), std::string::npos) << after(out, "wait 2");
+  EXPECT_NE(after(out, "tap \"选择城市\"").find("Label (20,112,280,24) \"当前城市\""), std::string::npos);
+  EXPECT_GT(server.count(busdata::Server::kStopsPath), 0);
+  EXPECT_NE(after(out, "back").find("\"Staten Island\""), std::string::npos) << after(out, "back");
+  EXPECT_NE(after(out, "back").find("\"公交资讯\""), std::string::npos) << after(out, "back");
+  // The line search finds both directions of S40; the stop search lists the
+  // lines through the stop.
+  EXPECT_NE(after(out, "type \"S40\"").find("S40 SAINT GEORGE FERRY/RAMP D S40 & S90"), std::string::npos);
+  EXPECT_NE(after(out, "tab \"站点\"").find("TabBar (0,519,320,49) \"线路 | [站点]\""), std::string::npos);
+  EXPECT_NE(after(out, "tap \"ELTINGVILLE/TRANSIT CENTER\"").find("ELTINGVILLE/TRANSIT CENTER-共"), std::string::npos)
+      << after(out, "tap \"ELTINGVILLE/TRANSIT CENTER\"");
+  int pngs = 0;
+  for (const auto& f : fs::directory_iterator(shots)) {
+    auto image = platform::Image::fromFile(f.path());
+    ASSERT_TRUE(image) << f.path();
     EXPECT_EQ(image->pixelWidth(), 640);
     EXPECT_EQ(image->pixelHeight(), 1136);
+    ++pngs;
   }
-  EXPECT_GT(server.count(busdata::Server::kStopsPath), 0);
+  EXPECT_GE(pngs, 7);
 }
 
 TEST_F(BusriderProgramTest, SigtermEndsAScriptFromStandardInputCleanly) {
   testsupport::BusDataServer server;
-  ChildProcess run(program_, {"--script", "-"}, env(server.directoryUrl()), dir_, true);
+  ChildProcess run(program_, {"--script", "-", "--virtual-clock"}, env(server), dir_, true);
   ASSERT_TRUE(run.waitForOutput("== start", 60s)) << run.errors();
-  run.write("tap 请输入公交线路\ntype S40\n");
-  ASSERT_TRUE(run.waitForOutput("== 2: type \"S40\"", 30s)) << run.errors();
+  // The city choice is stored when the rider presses 完成.
+  run.write("wait 2\ntap 选择城市\ntap 选择城市\ntap 完成\n");
+  ASSERT_TRUE(run.waitForOutput("== 4: tap \"完成\"", 60s)) << run.errors();
   // The script waits for its next line; the app's run loop goes on meanwhile.
   run.signal(SIGTERM);
-  EXPECT_EQ(run.wait(30s), 0) << run.errors();
+  EXPECT_EQ(run.wait(60s), 0) << run.errors();
   EXPECT_NE(run.errors().find("busrider: SIGTERM, ending"), std::string::npos) << run.errors();
-  // The chosen city was written with the user defaults on the way out.
-  EXPECT_TRUE(fs::exists(dir_ / "home" / "Preferences")) << run.output();
-  bool saved = false;
-  for (const auto& f : fs::directory_iterator(dir_ / "home" / "Preferences")) {
-    std::ifstream in(f.path());
-    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    saved = saved || text.find("city") != std::string::npos;
-  }
-  EXPECT_TRUE(saved);
+  // The user defaults were written on the way out: a new start knows the city.
+  ChildProcess again(program_, {"--script", "-"}, env(server), dir_, true);
+  again.write("outline\n");
+  again.closeInput();
+  ASSERT_EQ(again.wait(60s), 0) << again.errors();
+  EXPECT_NE(after(again.output(), "outline").find("Button (8,7,111,30) \"Staten Island\""), std::string::npos)
+      << again.output();
 }
 
-TEST_F(BusriderProgramTest, WithoutAServerTheAppStillStartsAndEnds) {
-  // A port that nobody listens on: the requests are refused at once.
+TEST_F(BusriderProgramTest, WithoutAServerTheAppShowsItsOwnAlertsAndEnds) {
+  // Ports that nobody listens on: every request is refused at once.
   testsupport::BusDataServer gone;
   const std::string url = gone.directoryUrl();
+  const int store = gone.storePort();
   gone.server().stop();
-  ChildProcess run(program_, {"--script", "-"}, env(url), dir_, true);
-  run.write("outline\nquit\n");
+  ChildProcess run(program_, {"--script", "-", "--virtual-clock"}, env(url, store), dir_, true);
+  run.write("wait 3\ntap 选择城市\nalert 确定\n");
   run.closeInput();
   ASSERT_EQ(run.wait(60s), 0) << run.errors();
-  EXPECT_NE(run.output().find("== 1: outline\nWindow (0,0,320,568)"), std::string::npos) << run.output();
+  const std::string out = run.output();
+  EXPECT_NE(out.find("getCityList http request failed!"), std::string::npos) << out;
+  EXPECT_NE(after(out, "tap \"选择城市\"").find("alert: 提示 / 远程服务器获取失败，无法选择城市，请稍后再试！ [确定]"),
+            std::string::npos)
+      << out;
+  EXPECT_EQ(after(out, "alert \"确定\"").find("alert:"), std::string::npos);
 }
 
 TEST_F(BusriderProgramTest, BadOptionsAndScriptsAreReportedAndHelpSaysWhatItDoes) {
@@ -114,7 +134,7 @@ TEST_F(BusriderProgramTest, BadOptionsAndScriptsAreReportedAndHelpSaysWhatItDoes
   ChildProcess bad(program_, {"--scale", "10"}, {}, dir_);
   EXPECT_EQ(bad.wait(30s), 2);
   EXPECT_EQ(bad.errors(), "busrider: --scale needs a number from 0.5 to 4 (see busrider --help)\n");
-  ChildProcess missing(program_, {"--script", (dir_ / "nothing.script").string()}, env("http://127.0.0.1:9/x"), dir_);
+  ChildProcess missing(program_, {"--script", (dir_ / "nothing.script").string()}, env("http://127.0.0.1:9/x", 9), dir_);
   EXPECT_EQ(missing.wait(30s), 2);
   EXPECT_NE(missing.errors().find("busrider: cannot read the script"), std::string::npos) << missing.errors();
 }
@@ -162,7 +182,7 @@ TEST_F(BusriderProgramTest, UnderXvfbClicksAndKeysReachTheScreenThroughTheRealWi
   Xvfb x;
   ASSERT_FALSE(x.display().empty()) << "Xvfb did not start";
   testsupport::BusDataServer server;
-  auto e = env(server.directoryUrl());
+  auto e = env(server);
   e["DISPLAY"] = x.display();
   const fs::path shots = dir_ / "shots";
   ChildProcess run(program_, {"--scale", "1", "--screenshots", shots.string()}, e, dir_);
@@ -176,31 +196,60 @@ TEST_F(BusriderProgramTest, UnderXvfbClicksAndKeysReachTheScreenThroughTheRealWi
 
   // F12 comes after the events sent before it, so the screenshot shows
   // what they did; the program says when both files are written.
-  auto screenshot = [&](int n) {
+  int shot = 0;
+  auto screenshot = [&] {
     x11.key("F12");
-    const fs::path text = shots / ("busrider-" + std::to_string(n) + ".txt");
+    const fs::path text = shots / ("busrider-" + std::to_string(++shot) + ".txt");
     EXPECT_TRUE(run.waitForOutput("(outline in " + text.string() + ")", 60s)) << run.errors();
     std::ifstream in(text);
     return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   };
-  // The first screen is on show once F12 has something to save.
-  const std::string first = screenshot(1);
-  ASSERT_NE(first.find("SearchBar (0,0,320,44) \"请输入公交线路\""), std::string::npos) << first << run.errors();
+  // Work threads finish in their own time: look again until the screen shows
+  // `text` (or no longer shows it).
+  auto screenUntil = [&](const std::string& text, bool shown) {
+    std::string screen = screenshot();
+    for (int i = 0; i < 100 && (screen.find(text) != std::string::npos) != shown; ++i) {
+      std::this_thread::sleep_for(100ms);
+      screen = screenshot();
+    }
+    return screen;
+  };
+  auto screenWith = [&](const std::string& text) { return screenUntil(text, true); };
 
-  // Click the search bar, type S40 with a typo mended by Backspace.
+  // The home screen of a first start, once its start-up work is done (its
+  // overlay gone); the city button opens the city choice.
+  const std::string home = screenUntil("ProgressHUD", false);
+  ASSERT_NE(home.find("Button (8,7,76,30) \"选择城市\""), std::string::npos) << home << run.errors();
+  ASSERT_EQ(home.find("ProgressHUD"), std::string::npos) << home;
+  x11.click(46, 42);
+  const std::string city = screenshot();
+  ASSERT_NE(city.find("\"当前城市\""), std::string::npos) << city;
+  // The current-city segment brings up the picker; 完成 on its toolbar
+  // chooses the city and its stop table downloads; Escape goes home.
+  x11.click(230, 222);
+  EXPECT_NE(screenshot().find("Toolbar (0,258,320,30)"), std::string::npos);
+  x11.click(290, 337);
+  EXPECT_NE(screenWith("[Staten Island]").find("[Staten Island]"), std::string::npos);
+  x11.key("Escape");
+  const std::string chosen = screenWith("\"公交资讯\"");
+  ASSERT_NE(chosen.find("\"Staten Island\""), std::string::npos) << chosen;
+
+  // The bus entry of the grid opens the search; click the search bar, type
+  // S40 with a typo mended by Backspace.
+  x11.click(60, 366);
   x11.click(100, 86);
   x11.key("s", true);
   x11.key("4");
   x11.key("9");
   x11.key("BackSpace");
   x11.key("0");
-  const std::string typed = screenshot(2);
+  const std::string typed = screenshot();
   EXPECT_NE(typed.find("SearchBar (0,0,320,44) \"S40\""), std::string::npos) << typed;
   EXPECT_NE(typed.find("S40 SAINT GEORGE FERRY/RAMP D"), std::string::npos) << typed;
 
   // What the window shows is the screenshot's picture (at half its size),
   // once the frame after those keys is presented.
-  auto saved = platform::Image::fromFile(shots / "busrider-2.png");
+  auto saved = platform::Image::fromFile(shots / ("busrider-" + std::to_string(shot) + ".png"));
   ASSERT_TRUE(saved);
   auto matching = [&] {
     const auto shown = x11.pixels();
@@ -223,15 +272,15 @@ TEST_F(BusriderProgramTest, UnderXvfbClicksAndKeysReachTheScreenThroughTheRealWi
   // A click on the second result opens the line; Escape comes back to the
   // line search, whose history now holds that line.
   x11.click(160, 64 + 16 + 44 + 22);
-  const std::string line = screenshot(3);
+  const std::string line = screenshot();
   EXPECT_EQ(line.find("SearchBar"), std::string::npos) << line;
   x11.key("Escape");
-  const std::string back = screenshot(4);
+  const std::string back = screenshot();
   EXPECT_NE(back.find("SearchBar (0,0,320,44) \"请输入公交线路\""), std::string::npos) << back;
   EXPECT_NE(back.find("Label (15,0,257,44) \"S40 SAINT GEORGE FERRY/RAMP D"), std::string::npos) << back;
 
   run.signal(SIGINT);
-  EXPECT_EQ(run.wait(30s), 0) << run.errors();
+  EXPECT_EQ(run.wait(60s), 0) << run.errors();
   EXPECT_NE(run.errors().find("busrider: SIGINT, ending"), std::string::npos) << run.errors();
 }
 

@@ -39,8 +39,9 @@ bool XClient::findWindow(const std::string& title) {
   if (!display_) return false;
   window_ = search(display_, DefaultRootWindow(display_), title);
   if (!window_) return false;
+  // Keys reach the window under the pointer only once it is mapped.
   XWindowAttributes attrs;
-  if (!XGetWindowAttributes(display_, window_, &attrs)) return false;
+  if (!XGetWindowAttributes(display_, window_, &attrs) || attrs.map_state != IsViewable) return false;
   width_ = attrs.width;
   height_ = attrs.height;
   Window child;

@@ -17,7 +17,7 @@ class XClient {
   XClient& operator=(const XClient&) = delete;
 
   bool connected() const { return display_ != nullptr; }
-  // Looks for the window once; true when it is there.
+  // Looks for the window once; true when it is there and shown.
   bool findWindow(const std::string& title);
   int width() const { return width_; }
   int height() const { return height_; }

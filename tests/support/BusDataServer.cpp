@@ -25,6 +25,7 @@ BusDataServer::BusDataServer(Options options) {
   o.dataVersion = options.dataVersion;
   o.adVersion = options.adVersion;
   o.appVersion = options.appVersion;
+  o.trackViewUrl = options.trackViewUrl;
   o.faultDelay = options.faultDelay;
   o.timeOfDay = busdata::parseTimeOfDay(options.timeOfDay);
   o.freezeTime = true;

@@ -56,9 +56,37 @@ std::string printable(const std::string& body) {
   return out;
 }
 
-std::string htmlPage(const std::string& title) {
-  return "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>" + title +
-         "</title></head><body><h1>" + title + "</h1><p>Staten Island buses, served locally.</p></body></html>";
+std::string htmlPage(const std::string& title, const std::string& body = "<p>Staten Island buses, served locally.</p>") {
+  return "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>" + title + "</title></head><body><h1>" +
+         title + "</h1>" + body + "</body></html>";
+}
+
+// The pages that the menu entries and adverts open ("/pages/<name>.html"):
+// each with its title, a paragraph and links to the others.
+std::optional<std::string> menuPage(const std::string& path) {
+  struct Page {
+    const char* name;
+    const char* title;
+    const char* text;
+    std::vector<std::pair<const char*, const char*>> links;  // file, text
+  };
+  static const Page pages[] = {
+      {"news", "公交资讯", "Service notes for the Staten Island bus network.",
+       {{"help.html", "出行帮助"}, {"live.html", "实时公交"}}},
+      {"help", "出行帮助", "Search a line or a stop, then watch its buses arrive.",
+       {{"notice.html", "声明"}, {"news.html", "公交资讯"}}},
+      {"notice", "声明", "Bus positions are estimates and may be late by a minute or two.", {{"help.html", "出行帮助"}}},
+      {"welcome", "欢迎使用", "Real-time buses of Staten Island.", {{"news.html", "公交资讯"}}},
+      {"live", "实时公交", "Every line's buses, refreshed every few seconds.", {{"plan.html", "出行规划"}}},
+      {"plan", "出行规划", "Plan a trip between two stops, with one change at most.", {{"live.html", "实时公交"}}},
+  };
+  for (const auto& p : pages) {
+    if (path != std::string("/pages/") + p.name + ".html") continue;
+    std::string body = std::string("<p>") + p.text + "</p><ul>";
+    for (const auto& [file, text] : p.links) body += std::string("<li><a href=\"") + file + "\">" + text + "</a></li>";
+    return htmlPage(p.title, body + "</ul>");
+  }
+  return std::nullopt;
 }
 
 double localTimeOfDay() {
@@ -526,10 +554,12 @@ std::optional<Server::Reply> Server::route(Service service, const std::string& m
       if (post && path == kStopsPath) return Reply{200, data_.stopTableReply(), kJson};
       if (post && path == kMenuPath) return Reply{200, menuReply(), kJson};
       if (get && path.rfind(kImagesPrefix, 0) == 0) {
-        if (const std::string* png = images_.find(path.substr(std::string(kImagesPrefix).size())))
-          return Reply{200, *png, "image/png"};
+        const std::string name = path.substr(std::string(kImagesPrefix).size());
+        if (const std::string* bytes = images_.find(name)) return Reply{200, *bytes, Images::contentType(name)};
       }
-      if (get && path.rfind("/pages/", 0) == 0) return Reply{200, htmlPage("公交资讯"), "text/html;charset=UTF-8"};
+      if (get) {
+        if (auto page = menuPage(path)) return Reply{200, *page, "text/html;charset=UTF-8"};
+      }
       break;
     case Service::RealTime:
       if (post && path == kBusesPath) return Reply{200, busesReply(req.body), kJson};

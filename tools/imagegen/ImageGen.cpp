@@ -177,6 +177,44 @@ void transfer(cairo_t* cr, double s, Rgb c) {
   cairo_stroke(cr);
 }
 
+// The home screen's pictures: a white tile (the icon placeholder), a
+// bookmark, a traffic light and the banner shown without an advert.
+void bookmark(cairo_t* cr, double s, Rgb c) {
+  set(cr, c);
+  cairo_move_to(cr, s * 0.28, s * 0.12);
+  cairo_line_to(cr, s * 0.72, s * 0.12);
+  cairo_line_to(cr, s * 0.72, s * 0.88);
+  cairo_line_to(cr, s * 0.5, s * 0.7);
+  cairo_line_to(cr, s * 0.28, s * 0.88);
+  cairo_close_path(cr);
+  cairo_fill(cr);
+}
+
+void trafficLight(cairo_t* cr, double s) {
+  set(cr, {0.25, 0.25, 0.27});
+  roundedRect(cr, s * 0.32, s * 0.08, s * 0.36, s * 0.84, s * 0.1);
+  cairo_fill(cr);
+  const Rgb lights[] = {kRed, kOrange, kGreen};
+  for (int i = 0; i < 3; ++i) {
+    set(cr, lights[i]);
+    cairo_arc(cr, s * 0.5, s * (0.22 + 0.28 * i), s * 0.1, 0, 2 * M_PI);
+    cairo_fill(cr);
+  }
+}
+
+void banner(cairo_t* cr, double w, double h) {
+  cairo_pattern_t* grad = cairo_pattern_create_linear(0, 0, 0, h);
+  cairo_pattern_add_color_stop_rgb(grad, 0, 0.20, 0.55, 0.90);
+  cairo_pattern_add_color_stop_rgb(grad, 1, 0.08, 0.30, 0.60);
+  cairo_set_source(cr, grad);
+  cairo_paint(cr);
+  cairo_pattern_destroy(grad);
+  set(cr, kWhite, 0.25);
+  cairo_rectangle(cr, 0, h * 0.78, w, h * 0.04);
+  cairo_fill(cr);
+  bus(cr, w * 0.36, h * 0.22, w * 0.28, h * 0.56, kOrange);
+}
+
 struct Job {
   std::string name;
   int w, h;
@@ -224,6 +262,15 @@ int main(int argc, char** argv) {
       {"tab_diagram", 30, 30, [](cairo_t* cr, double w, double) { diagram(cr, w, kGray); }},
       {"tab_stations", 30, 30, [](cairo_t* cr, double w, double) { list(cr, w, kGray); }},
       {"tab_buses", 30, 30, [](cairo_t* cr, double w, double h) { bus(cr, w * 0.2, h * 0.1, w * 0.6, h * 0.8, kGray); }},
+      {"bk_white", 64, 64,
+       [](cairo_t* cr, double w, double h) {
+         set(cr, kWhite, 0.9);
+         roundedRect(cr, 2, 2, w - 4, h - 4, w * 0.18);
+         cairo_fill(cr);
+       }},
+      {"ic_bookmark", 60, 60, [](cairo_t* cr, double w, double) { bookmark(cr, w, kOrange); }},
+      {"icon_traffic", 60, 60, [](cairo_t* cr, double w, double) { trafficLight(cr, w); }},
+      {"qlmain", 320, 232, [](cairo_t* cr, double w, double h) { banner(cr, w, h); }},
   };
   int failures = 0;
   for (const auto& job : jobs) {

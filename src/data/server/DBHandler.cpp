@@ -1,10 +1,13 @@
 #include "data/server/DBHandler.h"
 
+#include <cstdlib>
+
 #include <nlohmann/json.hpp>
 
 #include "data/ConstData.h"
 #include "data/server/JsonReply.h"
 #include "data/server/StopTableReader.h"
+#include "platform/core/Config.h"
 #include "platform/core/Console.h"
 #include "platform/net/HttpClient.h"
 #include "platform/core/Utf8.h"
@@ -15,8 +18,12 @@ using nlohmann::json;
 using platform::Console;
 using platform::Seconds;
 
-constexpr Seconds kShort{6.0};
-constexpr Seconds kLong{10.0};
+Seconds configuredTimeout(const char* key, double fallback) {
+  const std::string text = platform::Config::instance().get(key);
+  char* end = nullptr;
+  const double v = text.empty() ? 0.0 : std::strtod(text.c_str(), &end);
+  return Seconds(end && *end == '\0' && v > 0.0 && v <= 3600.0 ? v : fallback);
+}
 
 // Sends one request. Absent when no body came (with the operation's failure
 // line) or when the body is empty (silently).
@@ -51,8 +58,12 @@ void skipped(const char* what, const char* reason) {
 }
 }  // namespace
 
+Seconds DBHandler::shortTimeout() { return configuredTimeout(kShortTimeoutKey, 6.0); }
+
+Seconds DBHandler::longTimeout() { return configuredTimeout(kLongTimeoutKey, 10.0); }
+
 int64_t DBHandler::getVersion(const std::string& url) const {
-  auto reply = requestJson("getVersion", url, "version=13", kShort);
+  auto reply = requestJson("getVersion", url, "version=13", shortTimeout());
   if (!reply) return 0;
   const auto text = JsonReply::text(*reply, "versionNumber");
   if (!isFilledObject(*reply) || !text || text->empty()) {
@@ -69,7 +80,7 @@ int64_t DBHandler::getVersion(const std::string& url) const {
 }
 
 std::vector<SwitchCity> DBHandler::getCityList(const std::string& url) const {
-  auto reply = requestJson("getCityList", url, "", kShort);
+  auto reply = requestJson("getCityList", url, "", shortTimeout());
   if (!reply || !reply->is_array()) return {};
   std::vector<SwitchCity> cities;
   for (const auto& e : *reply) {
@@ -100,7 +111,7 @@ double DBHandler::convertCoordinate(int64_t value) {
 }
 
 std::vector<ZDXX> DBHandler::getResult(const std::string& url) const {
-  auto reply = request("getResult", url, "", kLong);
+  auto reply = request("getResult", url, "", longTimeout());
   if (!reply) return {};
   // The stop table is the one large reply: it is read as it streams.
   auto table = StopTableReader::read(*reply);
@@ -117,14 +128,14 @@ std::vector<ZDXX> DBHandler::getResult(const std::string& url) const {
 
 std::optional<std::string> DBHandler::getDepartTime(const std::string& url, const LineBean& line) const {
   Console::print("DBHandler:getDepartTime " + url);
-  auto reply = request("getDepartTime", url, lineBody("xl", line), kLong);
+  auto reply = request("getDepartTime", url, lineBody("xl", line), longTimeout());
   if (!reply || !platform::Utf8::isValid(*reply)) return std::nullopt;
   return reply;
 }
 
 std::vector<BusTime> DBHandler::getIOSLineFirstLastStation(const std::string& url,
                                                            const LineBean& line) const {
-  auto reply = requestJson("getIOSLineFirstLastStation", url, lineBody("lineCode", line), kLong);
+  auto reply = requestJson("getIOSLineFirstLastStation", url, lineBody("lineCode", line), longTimeout());
   if (!reply || !reply->is_array()) return {};
   std::vector<BusTime> times;
   for (const auto& e : *reply) {
@@ -146,7 +157,7 @@ std::vector<BusTime> DBHandler::getIOSLineFirstLastStation(const std::string& ur
 std::optional<std::string> DBHandler::getNotice(const std::string& url, int64_t b, int64_t len,
                                                 std::vector<NoticeBean>& list) const {
   const std::string body = "B=" + std::to_string(b) + "&Len=" + std::to_string(len);
-  auto reply = requestJson("getNotice", url, body, kLong);
+  auto reply = requestJson("getNotice", url, body, longTimeout());
   if (!reply || !isFilledObject(*reply)) return std::nullopt;
   if (auto data = reply->find("Data"); data != reply->end() && data->is_array()) {
     for (const auto& e : *data) {
@@ -166,7 +177,7 @@ std::optional<std::string> DBHandler::getNotice(const std::string& url, int64_t 
 std::optional<std::vector<std::shared_ptr<InterfaceBean>>> DBHandler::getInterface(
     const std::string& url, int64_t storedAdVersion) const {
   Console::print("interface " + url);
-  auto reply = requestJson("getInterface", url, "", kShort);
+  auto reply = requestJson("getInterface", url, "", shortTimeout());
   if (!reply || !isFilledObject(*reply)) return std::nullopt;
   Console::print(reply->dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
 

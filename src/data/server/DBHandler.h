@@ -15,6 +15,7 @@
 #include "data/records/NoticeBean.h"
 #include "data/records/SwitchCity.h"
 #include "data/records/ZDXX.h"
+#include "platform/core/Clock.h"
 
 namespace data {
 
@@ -26,6 +27,14 @@ namespace data {
 // Only getInterface writes shared state (ConstData's advert fields).
 class DBHandler {
  public:
+  // Configuration keys of the two request time-outs in seconds: 6 (the
+  // directory, the version, the menu) and 10 (the stop table and the
+  // real-time service) unless set otherwise.
+  static constexpr const char* kShortTimeoutKey = "BUSRIDER_SHORT_TIMEOUT";
+  static constexpr const char* kLongTimeoutKey = "BUSRIDER_LONG_TIMEOUT";
+  static platform::Seconds shortTimeout();
+  static platform::Seconds longTimeout();
+
   // The stop-table data version; 0 when none was obtained.
   int64_t getVersion(const std::string& url) const;
   // The city directory in reply order; empty when none was obtained.

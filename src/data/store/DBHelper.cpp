@@ -25,20 +25,34 @@ void registerDefaults() {
   });
 }
 
-// Renames a damaged database file (and any journal beside it, which must not
-// be replayed into the new file) to the first free "<name>.damaged[.N]".
-// Answers the new name of the file, or nothing when it could not be moved.
-std::optional<fs::path> moveAside(const fs::path& file) {
-  std::error_code ec;
-  fs::path target = file.string() + ".damaged";
-  for (int n = 1; fs::exists(target, ec) && n < 1000; ++n) target = file.string() + ".damaged." + std::to_string(n);
-  fs::rename(file, target, ec);
-  if (ec) return std::nullopt;
-  for (const char* suffix : {"-journal", "-wal", "-shm"}) {
-    const fs::path side = file.string() + suffix;
-    if (fs::exists(side, ec)) fs::rename(side, target.string() + suffix, ec);
+// The whole schema on `db`: the twelve tables and the lookup indexes.
+void createSchema(Connection& db) {
+  Transaction tx(db);
+  for (const auto& layout : tableLayouts()) db.exec(creationText(layout));
+  for (const auto& text : lookupIndexTexts()) db.exec(text);
+  tx.commit();
+}
+
+void refreshStopNamesOf(Connection& db) {
+  auto lock = db.lock();
+  db.exec("CREATE TEMP TABLE IF NOT EXISTS stop_names(zdname TEXT PRIMARY KEY) WITHOUT ROWID");
+  db.exec("DELETE FROM temp.stop_names");
+  db.exec("INSERT OR IGNORE INTO temp.stop_names SELECT zdname FROM ZD_XX WHERE zdname IS NOT NULL");
+}
+
+// A damaged file (found at open or by any statement later) is never
+// repaired in place or deleted: it is moved aside for whoever wants to look
+// at it, and a new, empty database takes its place. Its version table is
+// empty then, so the next update fetches the whole stop table again.
+void replaceDamagedFile(Connection& db) {
+  const std::string path = db.path().string();
+  if (auto aside = db.replaceFile(); aside && !db.isInMemory()) {
+    Console::print("database damaged, moved aside to " + aside->string());
+  } else {
+    Console::print("database damaged, keeping data in memory: " + path);
   }
-  return target;
+  platform::sql::attemptRun("createTables", [&] { createSchema(db); });
+  platform::sql::attemptRun("refreshStopNames", [&] { refreshStopNamesOf(db); });
 }
 
 }  // namespace
@@ -68,14 +82,20 @@ std::shared_ptr<Connection> DBHelper::openDatabase() {
   const fs::path path = *docs / kFileName;
   try {
     auto db = Connection::open(path);
+    db->setDamageHandler(replaceDamagedFile);
     if (db->isReadOnly()) Console::print("database is read-only: " + path.string());
+    // A few damaged pages inside a file whose header is sound open without
+    // a word; SQLite's own check finds them before the app trusts the file.
+    // (The handler replaces the file as the check lets go of the connection.)
+    db->quickCheck();
     return db;
   } catch (const std::exception& e) {
     std::error_code ec;
     if (platform::sql::isDamagedFile(e) && fs::is_regular_file(path, ec)) {
-      if (auto aside = moveAside(path)) {
+      if (auto aside = Connection::moveAside(path)) {
         try {
           auto db = Connection::open(path);
+          db->setDamageHandler(replaceDamagedFile);
           Console::print("database damaged, moved aside to " + aside->string());
           return db;
         } catch (const std::exception&) {
@@ -89,21 +109,11 @@ std::shared_ptr<Connection> DBHelper::openDatabase() {
 }
 
 void DBHelper::createTables() {
-  platform::sql::attemptRun("createTables", [&] {
-    Transaction tx(*db_);
-    for (const auto& layout : tableLayouts()) db_->exec(creationText(layout));
-    for (const auto& text : lookupIndexTexts()) db_->exec(text);
-    tx.commit();
-  });
+  platform::sql::attemptRun("createTables", [&] { createSchema(*db_); });
 }
 
 void DBHelper::refreshStopNames() {
-  platform::sql::attemptRun("refreshStopNames", [&] {
-    auto lock = db_->lock();
-    db_->exec("CREATE TEMP TABLE IF NOT EXISTS stop_names(zdname TEXT PRIMARY KEY) WITHOUT ROWID");
-    db_->exec("DELETE FROM temp.stop_names");
-    db_->exec("INSERT OR IGNORE INTO temp.stop_names SELECT zdname FROM ZD_XX WHERE zdname IS NOT NULL");
-  });
+  platform::sql::attemptRun("refreshStopNames", [&] { refreshStopNamesOf(*db_); });
 }
 
 void DBHelper::resetCityList(const std::vector<SwitchCity>& list) {

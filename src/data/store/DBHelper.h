@@ -27,10 +27,13 @@ namespace data {
 // failed write leaves the old rows. No operation throws: a failure prints one
 // console line and gives the empty result.
 //
-// When the file cannot be used, the database still works: a file that is not
-// a database is moved aside (kept as "norvale.sqlite3.damaged", never
-// deleted) and a new one is made; when no file can be opened at all (no
-// usable app home) the data lives in memory for this run.
+// When the file cannot be used, the database still works: a damaged file
+// (not a database at all, failing SQLite's quick integrity check at open, or
+// failing any statement later with a corruption error) is moved aside (kept
+// as "norvale.sqlite3.damaged", never deleted) and a new one is made, whose
+// empty version table makes the next update fetch the stop table again; when
+// no file can be opened at all (no usable app home) the data lives in memory
+// for this run.
 class DBHelper {
  public:
   // Configuration key of the home-city code: the one city of the directory

@@ -10,9 +10,17 @@ namespace platform {
 // The app's diagnostic console: one line per print, without levels.
 // Any thread may print; lines are written whole to standard output.
 // Tests open a ConsoleCapture to read what was printed.
+//
+// Lines often carry text from outside (server replies, stored names), so
+// nothing in them may drive the terminal: control characters are shown as
+// escapes ("\x1b" for C0 and DEL, "\u009b" for C1; newline and tab stay) and
+// bytes that are not UTF-8 as U+FFFD. Only the shown line changes; callers
+// keep their text as it came.
 class Console {
  public:
   static void print(std::string_view line);
+  // `line` as the console shows it.
+  static std::string shown(std::string_view line);
 
   // Lines printed since the innermost live capture began.
   static std::vector<std::string> captured();

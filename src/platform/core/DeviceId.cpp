@@ -5,6 +5,7 @@
 #include <random>
 
 #include "platform/core/AppFolders.h"
+#include "platform/core/Config.h"
 
 namespace platform {
 namespace {
@@ -48,6 +49,16 @@ std::string DeviceId::vendorIdentifier() {
   std::string id = makeUuid();
   AppFolders::writeAtomically(path, id + "\n");
   return id;
+}
+
+double DeviceId::systemVersion() {
+  const std::string text = Config::instance().get("BUSRIDER_SYSTEM_VERSION");
+  if (text.empty()) return 9.0;
+  try {
+    return std::stod(text);
+  } catch (...) {
+    return 9.0;
+  }
 }
 
 }  // namespace platform

@@ -11,6 +11,9 @@ class DeviceId {
  public:
   static std::string vendorIdentifier();
   static std::string makeUuid();
+  // The system version as a number (BUSRIDER_SYSTEM_VERSION, default 9.0):
+  // screens ask for location permission differently by version.
+  static double systemVersion();
 };
 
 }  // namespace platform

@@ -29,6 +29,30 @@ void Thread::detachNew(const std::string& name, std::function<void()> body) {
   }).detach();
 }
 
+ThreadHandle::ThreadHandle(std::string name, std::function<void()> body)
+    : name_(std::move(name)), body_(std::move(body)), stateRef_(std::make_shared<std::atomic<int>>(kNew)),
+      state_(*stateRef_) {}
+
+void ThreadHandle::start() {
+  int expected = kNew;
+  if (!state_.compare_exchange_strong(expected, kExecuting)) return;
+  auto state = stateRef_;
+  Thread::detachNew(name_, [state, body = std::move(body_)] {
+    // The flag turns even when the body throws (detachNew reports the exception).
+    struct Finish {
+      std::shared_ptr<std::atomic<int>> s;
+      ~Finish() { s->store(kFinished); }
+    } finish{state};
+    if (body) body();
+  });
+}
+
+std::shared_ptr<ThreadHandle> ThreadHandle::startNew(const std::string& name, std::function<void()> body) {
+  auto handle = std::make_shared<ThreadHandle>(name, std::move(body));
+  handle->start();
+  return handle;
+}
+
 void Thread::sleep(Seconds s) { RunLoop::main().clock().sleepFor(toDuration(s)); }
 
 int Thread::running() { return g_running.load(); }

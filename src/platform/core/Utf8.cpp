@@ -3,39 +3,77 @@
 #include <cstdint>
 
 namespace platform {
+namespace {
+// The first continuation byte's range after a lead byte: the shortest-form,
+// surrogate and range rules all come down to it (Unicode table 3-7).
+bool secondByteFits(unsigned char lead, unsigned char c) {
+  switch (lead) {
+    case 0xE0: return c >= 0xA0 && c <= 0xBF;
+    case 0xED: return c >= 0x80 && c <= 0x9F;
+    case 0xF0: return c >= 0x90 && c <= 0xBF;
+    case 0xF4: return c >= 0x80 && c <= 0x8F;
+    default: return c >= 0x80 && c <= 0xBF;
+  }
+}
+
+size_t expectedLength(unsigned char lead) {
+  if (lead < 0x80) return 1;
+  if (lead >= 0xC2 && lead <= 0xDF) return 2;
+  if (lead >= 0xE0 && lead <= 0xEF) return 3;
+  if (lead >= 0xF0 && lead <= 0xF4) return 4;
+  return 0;  // stray continuation byte, C0/C1 lead, or F5..FF
+}
+
+// Bytes of the longest start of a sequence at `i` that could still become
+// well-formed (at least 1): what one replacement character stands for.
+size_t badSubpart(std::string_view bytes, size_t i) {
+  const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+  const size_t len = expectedLength(p[i]);
+  if (len < 2) return 1;
+  size_t k = 1;
+  if (i + k < bytes.size() && secondByteFits(p[i], p[i + k])) {
+    ++k;
+    while (k < len && i + k < bytes.size() && (p[i + k] & 0xC0) == 0x80) ++k;
+  }
+  return k;
+}
+}  // namespace
+
+size_t Utf8::sequenceLength(std::string_view bytes, size_t i) {
+  const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+  const size_t len = expectedLength(p[i]);
+  if (len == 0 || bytes.size() - i < len) return 0;
+  if (len == 1) return 1;
+  if (!secondByteFits(p[i], p[i + 1])) return 0;
+  for (size_t k = 2; k < len; ++k)
+    if ((p[i + k] & 0xC0) != 0x80) return 0;
+  return len;
+}
 
 bool Utf8::isValid(std::string_view bytes) {
-  const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
-  const size_t n = bytes.size();
-  size_t i = 0;
-  while (i < n) {
-    const unsigned char c = p[i];
-    if (c < 0x80) {
-      ++i;
-      continue;
-    }
-    size_t len;
-    uint32_t cp;
-    uint32_t min;
-    if (c >= 0xC2 && c <= 0xDF) {
-      len = 2, cp = c & 0x1F, min = 0x80;
-    } else if (c >= 0xE0 && c <= 0xEF) {
-      len = 3, cp = c & 0x0F, min = 0x800;
-    } else if (c >= 0xF0 && c <= 0xF4) {
-      len = 4, cp = c & 0x07, min = 0x10000;
-    } else {
-      return false;  // stray continuation byte, C0/C1 lead, or F5..FF
-    }
-    if (n - i < len) return false;
-    for (size_t k = 1; k < len; ++k) {
-      const unsigned char cc = p[i + k];
-      if ((cc & 0xC0) != 0x80) return false;
-      cp = (cp << 6) | (cc & 0x3F);
-    }
-    if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
-    i += len;
+  for (size_t i = 0; i < bytes.size();) {
+    const size_t n = sequenceLength(bytes, i);
+    if (n == 0) return false;
+    i += n;
   }
   return true;
+}
+
+std::string Utf8::repaired(std::string_view bytes) {
+  if (isValid(bytes)) return std::string(bytes);
+  std::string out;
+  out.reserve(bytes.size() + 8);
+  for (size_t i = 0; i < bytes.size();) {
+    const size_t n = sequenceLength(bytes, i);
+    if (n > 0) {
+      out.append(bytes.substr(i, n));
+      i += n;
+    } else {
+      out += "\xEF\xBF\xBD";
+      i += badSubpart(bytes, i);
+    }
+  }
+  return out;
 }
 
 }  // namespace platform

@@ -1,6 +1,9 @@
 #include "platform/graphics/Bundle.h"
 
+#include <nlohmann/json.hpp>
+
 #include <cstdlib>
+#include <fstream>
 #include <mutex>
 
 namespace platform {
@@ -50,6 +53,17 @@ std::optional<std::filesystem::path> Bundle::pathForResource(const std::string& 
     if (std::filesystem::is_regular_file(candidate, ec)) return candidate;
   }
   return std::nullopt;
+}
+
+std::optional<std::string> Bundle::infoValue(const std::string& key) {
+  auto path = pathForResource("Info", "json");
+  if (!path) return std::nullopt;
+  std::ifstream in(*path, std::ios::binary);
+  const auto info = nlohmann::json::parse(in, nullptr, false);
+  if (!info.is_object()) return std::nullopt;
+  auto it = info.find(key);
+  if (it == info.end() || !it->is_string()) return std::nullopt;
+  return it->get<std::string>();
 }
 
 }  // namespace platform

@@ -18,6 +18,10 @@ class Bundle {
   // The file `name`.`type` when it exists (images/ first, then the top).
   // Names with a path separator or "..", and empty names, find nothing.
   static std::optional<std::filesystem::path> pathForResource(const std::string& name, const std::string& type);
+  // A text of the bundle's information file (Info.json at the top), such as
+  // "CFBundleShortVersionString"; absent when the file or the key is missing
+  // or the value is no text.
+  static std::optional<std::string> infoValue(const std::string& key);
 };
 
 }  // namespace platform

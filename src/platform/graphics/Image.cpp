@@ -1,7 +1,10 @@
 #include "platform/graphics/Image.h"
 
 #include <cairo.h>
+#include <jpeglib.h>
 
+#include <csetjmp>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 
@@ -33,6 +36,61 @@ bool looksLikePng(const std::string& bytes) {
   return bytes.size() >= 8 && std::memcmp(bytes.data(), sig, 8) == 0;
 }
 
+bool looksLikeJpeg(const std::string& bytes) {
+  return bytes.size() >= 3 && static_cast<unsigned char>(bytes[0]) == 0xFF &&
+         static_cast<unsigned char>(bytes[1]) == 0xD8 && static_cast<unsigned char>(bytes[2]) == 0xFF;
+}
+
+struct JpegError {
+  jpeg_error_mgr mgr;
+  std::jmp_buf jump;
+};
+
+// Decodes a JPEG into a new cairo image surface (nullptr when the bytes are
+// no decodable JPEG or the picture is too large). libjpeg reports errors by
+// a long jump back here, so everything between the jump target and the
+// decoder's end is plain data and cleaned up by hand.
+cairo_surface_t* decodeJpeg(const std::string& bytes, int maxSide) {
+  jpeg_decompress_struct cinfo;
+  JpegError err;
+  cairo_surface_t* volatile surface = nullptr;
+  cinfo.err = jpeg_std_error(&err.mgr);
+  err.mgr.error_exit = [](j_common_ptr c) { std::longjmp(reinterpret_cast<JpegError*>(c->err)->jump, 1); };
+  err.mgr.output_message = [](j_common_ptr) {};  // warnings of damaged files are not printed
+  if (setjmp(err.jump)) {
+    jpeg_destroy_decompress(&cinfo);
+    if (surface) cairo_surface_destroy(surface);
+    return nullptr;
+  }
+  jpeg_create_decompress(&cinfo);
+  jpeg_mem_src(&cinfo, reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<unsigned long>(bytes.size()));
+  if (jpeg_read_header(&cinfo, TRUE) != JPEG_HEADER_OK || cinfo.image_width == 0 || cinfo.image_height == 0 ||
+      cinfo.image_width > static_cast<unsigned>(maxSide) || cinfo.image_height > static_cast<unsigned>(maxSide)) {
+    jpeg_destroy_decompress(&cinfo);
+    return nullptr;
+  }
+  // Cairo's RGB24 pixels are 32-bit words, blue first in memory on this machine.
+  cinfo.out_color_space = JCS_EXT_BGRX;
+  jpeg_start_decompress(&cinfo);
+  surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, static_cast<int>(cinfo.output_width),
+                                       static_cast<int>(cinfo.output_height));
+  if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
+    cairo_surface_destroy(surface);
+    jpeg_destroy_decompress(&cinfo);
+    return nullptr;
+  }
+  unsigned char* data = cairo_image_surface_get_data(surface);
+  const int stride = cairo_image_surface_get_stride(surface);
+  while (cinfo.output_scanline < cinfo.output_height) {
+    JSAMPROW row = data + static_cast<size_t>(cinfo.output_scanline) * static_cast<size_t>(stride);
+    jpeg_read_scanlines(&cinfo, &row, 1);
+  }
+  cairo_surface_mark_dirty(surface);
+  jpeg_finish_decompress(&cinfo);
+  jpeg_destroy_decompress(&cinfo);
+  return surface;
+}
+
 }  // namespace
 
 std::shared_ptr<Image> Image::adopt(cairo_surface_t* surface, double scale) {
@@ -51,6 +109,7 @@ std::shared_ptr<Image> Image::adopt(cairo_surface_t* surface, double scale) {
 }
 
 std::shared_ptr<Image> Image::fromData(const std::string& bytes, double scale) {
+  if (looksLikeJpeg(bytes)) return adopt(decodeJpeg(bytes, kMaxSide), scale);
   if (!looksLikePng(bytes)) return nullptr;
   ReadCursor cur{&bytes};
   return adopt(cairo_image_surface_create_from_png_stream(readFromString, &cur), scale);

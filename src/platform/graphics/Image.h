@@ -11,7 +11,7 @@ typedef struct _cairo_surface cairo_surface_t;
 
 namespace platform {
 
-// An immutable bitmap image (PNG in and out), shared by std::shared_ptr.
+// An immutable bitmap image (PNG or JPEG in, PNG out), shared by std::shared_ptr.
 // Its size in points is its pixel size divided by its scale. Made and drawn
 // on the main thread; decoding also works on a work thread.
 class Image {
@@ -19,7 +19,7 @@ class Image {
   // Decoded images larger than this on a side are refused.
   static constexpr int kMaxSide = 8192;
 
-  // Each answers nullptr for a missing file or bytes that are not a PNG.
+  // Each answers nullptr for a missing file or bytes that are not a PNG or JPEG.
   static std::shared_ptr<Image> fromFile(const std::filesystem::path& path, double scale = 1);
   static std::shared_ptr<Image> fromData(const std::string& bytes, double scale = 1);
   // A bundle image: `name` with or without ".png", looked up by Bundle.

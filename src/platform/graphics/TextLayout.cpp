@@ -53,9 +53,11 @@ LayoutPtr makeLayout(cairo_t* cr, const std::string& text, const TextStyle& styl
     if (single && ellipsize == PANGO_ELLIPSIZE_NONE) {
       // One line that clips: do not wrap at all.
       pango_layout_set_width(layout.get(), -1);
-    } else {
+    } else if (style.numberOfLines != 0) {
       pango_layout_set_ellipsize(layout.get(), ellipsize == PANGO_ELLIPSIZE_NONE ? PANGO_ELLIPSIZE_END : ellipsize);
     }
+    // No line limit: as many lines as the text needs, nothing cut (Pango
+    // would otherwise ellipsize after the first line).
     if (style.numberOfLines > 0) pango_layout_set_height(layout.get(), -style.numberOfLines);
   } else if (style.numberOfLines > 0) {
     pango_layout_set_height(layout.get(), -style.numberOfLines);

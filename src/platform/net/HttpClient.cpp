@@ -50,8 +50,23 @@ bool plausibleUrl(const std::string& url) {
   return true;
 }
 
-std::optional<std::string> perform(const std::string& url, const std::string_view* body,
-                                   Seconds timeout) {
+using Failure = HttpClient::Failure;
+
+Failure failureOf(CURLcode rc) {
+  switch (rc) {
+    case CURLE_OPERATION_TIMEDOUT: return Failure::TimedOut;
+    case CURLE_COULDNT_CONNECT:
+    case CURLE_COULDNT_RESOLVE_HOST:
+    case CURLE_COULDNT_RESOLVE_PROXY: return Failure::NoConnection;
+    case CURLE_URL_MALFORMAT:
+    case CURLE_UNSUPPORTED_PROTOCOL: return Failure::BadAddress;
+    default: return Failure::Broken;
+  }
+}
+
+std::optional<std::string> perform(const std::string& url, const std::string_view* body, Seconds timeout,
+                                   Failure& failure) {
+  failure = Failure::BadAddress;
   if (!plausibleUrl(url)) return std::nullopt;
   globalInitOnce();
   EasyHandle h(curl_easy_init());
@@ -97,18 +112,27 @@ std::optional<std::string> perform(const std::string& url, const std::string_vie
   }
 
   const CURLcode rc = curl_easy_perform(h.get());
-  if (rc != CURLE_OK || sink.overflow) return std::nullopt;
+  if (rc != CURLE_OK || sink.overflow) {
+    failure = sink.overflow ? Failure::Broken : failureOf(rc);
+    return std::nullopt;
+  }
+  failure = Failure::None;
   return std::move(sink.body);
 }
 
 }  // namespace
 
-std::optional<std::string> HttpClient::post(const std::string& url, std::string_view body, Seconds timeout) {
-  return perform(url, &body, timeout);
+std::optional<std::string> HttpClient::post(const std::string& url, std::string_view body, Seconds timeout,
+                                            Failure* failure) {
+  Failure why;
+  auto reply = perform(url, &body, timeout, why);
+  if (failure) *failure = why;
+  return reply;
 }
 
 std::optional<std::string> HttpClient::get(const std::string& url, Seconds timeout) {
-  return perform(url, nullptr, timeout);
+  Failure why;
+  return perform(url, nullptr, timeout, why);
 }
 
 }  // namespace platform

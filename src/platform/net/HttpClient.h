@@ -27,9 +27,13 @@ class HttpClient {
   // A reply larger than this is treated as a broken transfer (absent).
   static constexpr size_t kMaxReplyBytes = 256u * 1024u * 1024u;
 
-  // POST with the body sent exactly as given (zero bytes allowed).
+  // Why no body came.
+  enum class Failure { None, BadAddress, NoConnection, TimedOut, Broken };
+
+  // POST with the body sent exactly as given (zero bytes allowed). When
+  // `failure` is given it tells why no body came (None when one did).
   static std::optional<std::string> post(const std::string& url, std::string_view body,
-                                         Seconds timeout = kDefaultTimeout);
+                                         Seconds timeout = kDefaultTimeout, Failure* failure = nullptr);
   // Plain GET of an address (image downloads).
   static std::optional<std::string> get(const std::string& url, Seconds timeout = kDefaultTimeout);
 };

@@ -9,6 +9,8 @@
 #include "platform/sql/Statement.h"
 
 namespace platform::sql {
+namespace fs = std::filesystem;
+
 namespace {
 // Another process (a developer tool) may hold the file briefly.
 constexpr int kBusyTimeoutMs = 5000;
@@ -23,21 +25,42 @@ std::map<std::string, std::weak_ptr<Connection>>& registry() {
 }
 }  // namespace
 
-Connection::Connection(Private, const std::filesystem::path& path, bool inMemory)
-    : path_(inMemory ? std::filesystem::path() : path) {
+void Connection::Mutex::lock() {
+  mutex_.lock();
+  ++depth_;
+}
+
+bool Connection::Mutex::try_lock() {
+  if (!mutex_.try_lock()) return false;
+  ++depth_;
+  return true;
+}
+
+void Connection::Mutex::unlock() {
+  // The thread's last hold: no statement or transaction of it is open.
+  if (depth_ == 1 && owner_.damaged_) owner_.handleDamage();
+  --depth_;
+  mutex_.unlock();
+}
+
+Connection::Connection(Private, const fs::path& path, bool inMemory) : path_(inMemory ? fs::path() : path) {
+  openDatabase(inMemory);
+}
+
+Connection::~Connection() = default;
+
+void Connection::openDatabase(bool inMemory) {
   const int flags = SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE | SQLite::OPEN_FULLMUTEX;
-  db_ = std::make_unique<SQLite::Database>(inMemory ? std::string(":memory:") : path.string(), flags,
-                                           kBusyTimeoutMs);
+  db_ = std::make_unique<SQLite::Database>(inMemory ? std::string(":memory:") : path_.string(), flags, kBusyTimeoutMs);
+  inMemory_ = inMemory;
   // sqlite3_open accepts any file; reading the schema is what finds a file
   // that is not a database, so do it now rather than at the first query.
   db_->execAndGet("SELECT count(*) FROM sqlite_master");
 }
 
-Connection::~Connection() = default;
-
-std::shared_ptr<Connection> Connection::open(const std::filesystem::path& path) {
+std::shared_ptr<Connection> Connection::open(const fs::path& path) {
   std::error_code ec;
-  auto key = std::filesystem::weakly_canonical(std::filesystem::absolute(path), ec);
+  auto key = fs::weakly_canonical(fs::absolute(path), ec);
   const std::string k = ec ? path.string() : key.string();
   std::lock_guard guard(registryMutex());
   auto& slot = registry()[k];
@@ -48,14 +71,33 @@ std::shared_ptr<Connection> Connection::open(const std::filesystem::path& path) 
 }
 
 std::shared_ptr<Connection> Connection::openInMemory() {
-  return std::make_shared<Connection>(Private{}, std::filesystem::path(), true);
+  return std::make_shared<Connection>(Private{}, fs::path(), true);
+}
+
+const fs::path& Connection::path() const {
+  static const fs::path none;
+  return inMemory_ ? none : path_;
 }
 
 Connection::Lock Connection::lock() { return Lock(mutex_); }
 
+template <class F>
+auto Connection::noting(F&& body) -> decltype(body()) {
+  try {
+    return body();
+  } catch (const std::exception& e) {
+    noteFailure(e);
+    throw;
+  }
+}
+
+void Connection::noteFailure(const std::exception& e) {
+  if (isDamagedFile(e)) damaged_ = true;
+}
+
 void Connection::exec(const std::string& sql) {
   Lock guard(mutex_);
-  db_->exec(sql);
+  noting([&] { db_->exec(sql); });
 }
 
 Statement Connection::prepare(const std::string& sql) { return Statement(shared_from_this(), sql); }
@@ -78,6 +120,76 @@ bool Connection::inTransaction() {
 bool Connection::isReadOnly() {
   Lock guard(mutex_);
   return sqlite3_db_readonly(db_->getHandle(), "main") == 1;
+}
+
+bool Connection::isInMemory() {
+  Lock guard(mutex_);
+  return inMemory_;
+}
+
+bool Connection::quickCheck() {
+  Lock guard(mutex_);
+  try {
+    // The first line is "ok" for a sound file; otherwise it names a problem.
+    SQLite::Statement check(*db_, "PRAGMA quick_check(1)");
+    const bool ok = noting([&] { return check.executeStep(); }) && check.getColumn(0).getString() == "ok";
+    if (!ok) damaged_ = true;
+    return ok;
+  } catch (const std::exception& e) {
+    if (!isDamagedFile(e)) throw;
+    return false;
+  }
+}
+
+void Connection::setDamageHandler(DamageHandler handler) {
+  Lock guard(mutex_);
+  damageHandler_ = std::move(handler);
+}
+
+void Connection::handleDamage() {
+  damaged_ = false;
+  if (!damageHandler_) return;
+  // This runs inside a release, possibly while an exception unwinds: nothing
+  // may escape it.
+  try {
+    damageHandler_(*this);
+  } catch (...) {
+  }
+  // A failure inside the handler must not start it again at once.
+  damaged_ = false;
+}
+
+std::optional<fs::path> Connection::replaceFile() {
+  Lock guard(mutex_);
+  if (inMemory_ && path_.empty()) {
+    openDatabase(true);
+    return std::nullopt;
+  }
+  db_.reset();  // closes the file (rolling back whatever was open)
+  auto aside = moveAside(path_);
+  if (aside) {
+    try {
+      openDatabase(false);
+      return aside;
+    } catch (const std::exception&) {
+      // falls through to memory
+    }
+  }
+  openDatabase(true);
+  return aside;
+}
+
+std::optional<fs::path> Connection::moveAside(const fs::path& file) {
+  std::error_code ec;
+  fs::path target = file.string() + ".damaged";
+  for (int n = 1; fs::exists(target, ec) && n < 1000; ++n) target = file.string() + ".damaged." + std::to_string(n);
+  fs::rename(file, target, ec);
+  if (ec) return std::nullopt;
+  for (const char* suffix : {"-journal", "-wal", "-shm"}) {
+    const fs::path side = file.string() + suffix;
+    if (fs::exists(side, ec)) fs::rename(side, target.string() + suffix, ec);
+  }
+  return target;
 }
 
 int errorCode(const std::exception& e) {

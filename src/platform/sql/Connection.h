@@ -2,8 +2,10 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 
 namespace SQLite {
@@ -16,16 +18,37 @@ class Statement;
 
 // One open SQLite database: the app's single connection to its file.
 // Opened read-write (the file is created when missing) in SQLite's serialized
-// threading mode. Any thread may use it: a recursive mutex serialises the
+// threading mode. Any thread may use it: a recursive lock serialises the
 // connection, and `lock()` hands out a guard that a caller holds across a
 // whole operation (several statements, a transaction) so that statements of
 // other threads never land in the middle of it. A `Statement` holds the same
 // lock for as long as it lives, so a query loop is never interleaved either.
 // Shared ownership: statements keep their connection alive.
 // Failures throw (SQLite::Exception, a std::runtime_error).
+//
+// A damaged file: when a statement fails because the file is damaged
+// (SQLite's corruption and not-a-database errors), the damage handler runs
+// as soon as that thread lets go of the connection, that is when no
+// statement or transaction of it is open any more, so that the handler can
+// put a new file in place.
 class Connection : public std::enable_shared_from_this<Connection> {
  public:
-  using Lock = std::unique_lock<std::recursive_mutex>;
+  // The connection's lock: recursive; its outermost release is where a
+  // damaged file is dealt with.
+  class Mutex {
+   public:
+    explicit Mutex(Connection& owner) : owner_(owner) {}
+    void lock();
+    bool try_lock();
+    void unlock();
+
+   private:
+    Connection& owner_;
+    std::recursive_mutex mutex_;
+    int depth_ = 0;  // holds of the owning thread; touched only while held
+  };
+  using Lock = std::unique_lock<Mutex>;
+  using DamageHandler = std::function<void(Connection&)>;
 
   // The connection of the file at `path`. Asking twice for the same file
   // while the first connection lives gives the same connection, so that one
@@ -56,19 +79,51 @@ class Connection : public std::enable_shared_from_this<Connection> {
   // True when SQLite could open the file for reading only.
   bool isReadOnly();
   // "" for an in-memory database.
-  const std::filesystem::path& path() const { return path_; }
+  const std::filesystem::path& path() const;
+  // True when the data lives in memory (asked for, or a file that could not
+  // be replaced).
+  bool isInMemory();
+
+  // SQLite's quick integrity check of the whole file: true when it finds
+  // nothing wrong. A damaged file gives false (and the damage handler runs
+  // when the caller lets go); other failures throw.
+  bool quickCheck();
+
+  // Who deals with a damaged file (runs holding the lock, never throws out).
+  void setDamageHandler(DamageHandler handler);
+  // Closes the file, moves it and its journal aside (`moveAside`) and opens a
+  // new empty database at the same path. Answers where the old file went;
+  // nothing when it could not be moved, and then the data lives in memory.
+  // Needs the lock and no open statement.
+  std::optional<std::filesystem::path> replaceFile();
+  // Renames a database file (with any journal beside it, which must not be
+  // replayed into a new file) to the first free "<file>.damaged[.N]", never
+  // overwriting an earlier copy. Answers the new name, or nothing.
+  static std::optional<std::filesystem::path> moveAside(const std::filesystem::path& file);
 
  private:
   friend class Statement;
   struct Private {};
 
+  // Runs `body`, noting a damaged file when it throws because of one.
+  template <class F>
+  auto noting(F&& body) -> decltype(body());
+  void noteFailure(const std::exception& e);
+  // The outermost release after a damaged file was noted.
+  void handleDamage();
+  // Opens `path_`, or memory; checks that what opened is a database.
+  void openDatabase(bool inMemory);
+
  public:
   Connection(Private, const std::filesystem::path& path, bool inMemory);
 
  private:
-  std::filesystem::path path_;
-  std::recursive_mutex mutex_;
+  std::filesystem::path path_;  // the file's, also while in memory after a failed replacement
+  Mutex mutex_{*this};
   std::unique_ptr<SQLite::Database> db_;
+  bool inMemory_ = false;  // guarded by mutex_
+  bool damaged_ = false;  // guarded by mutex_
+  DamageHandler damageHandler_;
 };
 
 // The SQLite result code of a failure thrown by this layer; 0 for other errors.

@@ -12,7 +12,12 @@ namespace platform::sql {
 
 Statement::Statement(std::shared_ptr<Connection> connection, const std::string& sql)
     : connection_(std::move(connection)), lock_(connection_->mutex_) {
-  stmt_ = std::make_unique<SQLite::Statement>(*connection_->db_, sql);
+  try {
+    stmt_ = std::make_unique<SQLite::Statement>(*connection_->db_, sql);
+  } catch (const std::exception& e) {
+    connection_->noteFailure(e);
+    throw;
+  }
 }
 
 Statement::Statement(Statement&&) noexcept = default;
@@ -63,7 +68,14 @@ Statement& Statement::bind(int index, std::nullopt_t) {
   return *this;
 }
 
-bool Statement::step() { return stmt_->executeStep(); }
+bool Statement::step() {
+  try {
+    return stmt_->executeStep();
+  } catch (const std::exception& e) {
+    connection_->noteFailure(e);
+    throw;
+  }
+}
 
 void Statement::reset() { stmt_->reset(); }
 
@@ -87,8 +99,7 @@ bool Statement::isNull(int i) const { return stmt_->getColumn(i).isNull(); }
 std::string Statement::text(int i) const {
   auto c = stmt_->getColumn(i);
   if (c.isNull()) return {};
-  std::string s = c.getString();
-  return platform::Utf8::isValid(s) ? s : std::string();
+  return platform::Utf8::repaired(c.getString());
 }
 
 int64_t Statement::int64(int i) const { return stmt_->getColumn(i).getInt64(); }

@@ -7,13 +7,13 @@
 #include <string>
 #include <string_view>
 
+#include "platform/sql/Connection.h"
+
 namespace SQLite {
 class Statement;
 }
 
 namespace platform::sql {
-
-class Connection;
 
 // Bytes for a BLOB parameter (a plain std::string binds as TEXT).
 struct BlobRef {
@@ -61,7 +61,8 @@ class Statement {
   int columnCount() const;
   std::string columnName(int i) const;
   bool isNull(int i) const;
-  // NULL, or bytes that are not valid UTF-8, read as "".
+  // NULL reads as ""; bytes that are not UTF-8 read as U+FFFD, so a damaged
+  // entry still shows (and can be told apart from an empty one).
   std::string text(int i) const;
   // NULL reads as 0.
   int64_t int64(int i) const;
@@ -75,7 +76,7 @@ class Statement {
   Statement(std::shared_ptr<Connection> connection, const std::string& sql);
 
   std::shared_ptr<Connection> connection_;
-  std::unique_lock<std::recursive_mutex> lock_;
+  Connection::Lock lock_;
   std::unique_ptr<SQLite::Statement> stmt_;
 };
 

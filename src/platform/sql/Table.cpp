@@ -43,7 +43,7 @@ std::string asText(const Value* v) {
   if (auto i = std::get_if<int64_t>(v)) return std::to_string(*i);
   if (auto d = std::get_if<double>(v)) return std::to_string(*d);
   const std::string& s = std::holds_alternative<std::string>(*v) ? std::get<std::string>(*v) : std::get<Blob>(*v).bytes;
-  return platform::Utf8::isValid(s) ? s : std::string();
+  return platform::Utf8::repaired(s);
 }
 
 std::optional<std::string> asBlob(const Value* v) {

@@ -9,12 +9,12 @@ Transaction::Transaction(Connection& connection) : connection_(connection), lock
 }
 
 Transaction::~Transaction() {
-  if (done_) return;
+  // SQLite ends a transaction by itself after some failures (a full disk, an
+  // I/O error, a failed commit of that kind): nothing is left to roll back.
+  if (done_ || !connection_.inTransaction()) return;
   try {
     connection_.exec("ROLLBACK");
   } catch (const std::exception& e) {
-    // SQLite may already have rolled back by itself (a full disk, an I/O
-    // error); either way nothing of the transaction is kept.
     platform::Console::print(std::string("rollback failed: ") + e.what());
   }
 }

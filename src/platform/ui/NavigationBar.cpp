@@ -64,10 +64,14 @@ void NavigationBar::layoutSubviews() {
       wanted.push_back(titleLabel_);
     }
   }
-  for (auto& sub : std::vector<std::shared_ptr<View>>(subviews()))
-    if (std::find(wanted.begin(), wanted.end(), sub) == wanted.end()) sub->removeFromSuperview();
+  // Only the views this bar placed itself go; others that a screen added to
+  // the bar (a progress bar along its bottom edge) stay.
+  for (auto& old : placed_)
+    if (std::find(wanted.begin(), wanted.end(), old) == wanted.end() && old->superview().get() == this)
+      old->removeFromSuperview();
   for (auto& v : wanted)
     if (v->superview().get() != this) addSubview(v);
+  placed_ = wanted;
 }
 
 void NavigationBar::drawContent(GraphicsContext& ctx) {

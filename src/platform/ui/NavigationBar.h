@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
 #include "platform/ui/View.h"
 
@@ -32,6 +33,7 @@ class NavigationBar : public View {
   std::weak_ptr<NavigationController> owner_;
   std::shared_ptr<Label> titleLabel_;
   std::shared_ptr<Button> back_;
+  std::vector<std::shared_ptr<View>> placed_;
 };
 
 }  // namespace platform::ui

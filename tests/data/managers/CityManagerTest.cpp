@@ -116,12 +116,15 @@ TEST_F(CityManagerTest, UpdateStoresStopsLinesAndVersion) {
   EXPECT_EQ(count("ZD_XX"), 11);
   EXPECT_EQ(cm->getLocalVersion(), 7);
 
-  auto db = cm->getDBHelper()->getDB();
-  auto st = db->prepare("SELECT * FROM line_info ORDER BY gid");
   std::vector<std::string> rows;
-  while (st.step())
-    rows.push_back(std::to_string(st.int64(0)) + "|" + std::to_string(st.int64(1)) + "|" + std::to_string(st.int64(2)) +
-                   "|" + st.text(3) + "|" + st.text(4) + "|" + st.text(5));
+  {
+    // The statement holds the connection's lock: it goes before the next
+    // update, which takes the update lock first and the connection's after.
+    auto st = cm->getDBHelper()->getDB()->prepare("SELECT * FROM line_info ORDER BY gid");
+    while (st.step())
+      rows.push_back(std::to_string(st.int64(0)) + "|" + std::to_string(st.int64(1)) + "|" +
+                     std::to_string(st.int64(2)) + "|" + st.text(3) + "|" + st.text(4) + "|" + st.text(5));
+  }
   EXPECT_EQ(rows, (std::vector<std::string>{"1|100|0|S40|A;B|St. John's", "2|100|1|S40|St. John's;B|A",
                                             "3|101|0|s42|Only;|Only", "4|102|0|1路|B;C|C", "5|102|1|1路|C;B|B"}));
   EXPECT_TRUE(console_->contains("first line = 101"));
@@ -167,6 +170,38 @@ TEST_F(CityManagerTest, AFailureInTheMiddleOfTheReplacementRollsItAllBack) {
   auto indexes = db->prepare("SELECT count(*) FROM sqlite_master WHERE type = 'index' AND tbl_name = 'ZD_XX'");
   indexes.step();
   EXPECT_EQ(indexes.int64(0), 2) << "the lookup indexes come back with the rollback";
+}
+
+// The stored version vouches for the stop table and the line table only
+// while both are there: with either emptied or gone, the table is fetched
+// again although the server's version matches.
+TEST_F(CityManagerTest, AMatchingVersionCountsOnlyWithBothTablesFilled) {
+  serveSmallCity(7);
+  struct Case {
+    const char* name;
+    const char* damage;
+  } cases[] = {
+      {"line table emptied", "DELETE FROM line_info"},
+      {"stop table emptied", "DELETE FROM ZD_XX"},
+      {"both emptied", "DELETE FROM line_info; DELETE FROM ZD_XX"},
+      {"line table gone", "DROP TABLE line_info"},
+  };
+  for (const auto& c : cases) {
+    auto cm = CityManager::getInstance();
+    ASSERT_TRUE(cm->updateCityServer(false)) << c.name;
+    EXPECT_EQ(cm->getLocalVersion(), 7) << c.name;
+    cm->getDBHelper()->getDB()->exec(c.damage);
+    EXPECT_EQ(cm->getLocalVersion(), -1) << c.name;
+    // The next start (which makes missing tables again) fetches the whole table.
+    CityManager::resetInstance();
+    cm = CityManager::getInstance();
+    const int before = requestsTo("/tolmschedule/PhoneQueryAction!getZDXX.shtml");
+    ASSERT_TRUE(cm->updateCityServer(false)) << c.name;
+    EXPECT_EQ(requestsTo("/tolmschedule/PhoneQueryAction!getZDXX.shtml"), before + 1) << c.name;
+    EXPECT_EQ(count("ZD_XX"), 11) << c.name;
+    EXPECT_EQ(count("line_info"), 5) << c.name;
+    EXPECT_EQ(cm->getLocalVersion(), 7) << c.name;
+  }
 }
 
 TEST_F(CityManagerTest, AVersionOfZeroAlwaysDownloads) {

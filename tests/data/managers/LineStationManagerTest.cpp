@@ -172,3 +172,24 @@ TEST_F(LineStationManagerTest, StationHistory) {
   stations_->clearStationHistory();
   EXPECT_TRUE(stations_->getStationHistory().empty());
 }
+
+// A history entry whose bytes are not UTF-8 (written by an older build or a
+// damaged page) shows with replacement characters; it neither vanishes as
+// empty text nor reaches the console raw.
+TEST_F(LineStationManagerTest, HistoryEntriesThatAreNotUtf8ShowReplacementCharacters) {
+  auto db = data::CityManager::getInstance()->getDBHelper()->getDB();
+  db->prepare("INSERT INTO station_his_info VALUES (?)").bind(1, std::string("Main St\xff\xfe")).step();
+  db->prepare("INSERT INTO line_his_info VALUES (100, ?, 0, ?, 'C')")
+      .bind(1, std::string("S4\xC3"))
+      .bind(2, std::string("A\x80;B"))
+      .step();
+  EXPECT_EQ(stations_->getStationHistory(), std::vector<std::string>{"Main St\xEF\xBF\xBD\xEF\xBF\xBD"});
+  auto lines = data::LineManager().getLineHistory();
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0].lineName, "S4\xEF\xBF\xBD");
+  EXPECT_EQ(lines[0].beginStation, "A\xEF\xBF\xBD");
+  EXPECT_EQ(lines[0].secondStation, "B");
+  console_->clear();
+  platform::Console::print("history: " + stations_->getStationHistory()[0]);
+  EXPECT_EQ(console_->lines(), std::vector<std::string>{"history: Main St\xEF\xBF\xBD\xEF\xBF\xBD"});
+}

@@ -305,7 +305,7 @@ TEST_F(DBHelperTest, AdvertsReadBackWithTheirImages) {
   EXPECT_TRUE(console_->lines().empty());
 }
 
-TEST_F(DBHelperTest, DamagedStoredRowsGiveEmptyValues) {
+TEST_F(DBHelperTest, DamagedStoredRowsGiveEmptyOrReplacedValues) {
   DBHelper h;
   h.getDB()->exec(
       "INSERT INTO interface_info(gid) VALUES (1);"
@@ -316,7 +316,7 @@ TEST_F(DBHelperTest, DamagedStoredRowsGiveEmptyValues) {
   ASSERT_EQ(menu.size(), 2u);
   EXPECT_EQ(menu[0]->icon, "");
   EXPECT_EQ(menu[0]->path, std::nullopt);
-  EXPECT_EQ(menu[1]->title, "");  // not UTF-8
+  EXPECT_EQ(menu[1]->title, "\xEF\xBF\xBD(");  // not UTF-8: shown with a replacement character
   auto ads = h.readAdvertData();
   ASSERT_EQ(ads.size(), 2u);
   EXPECT_EQ(ads[0]->page, "mainPage");

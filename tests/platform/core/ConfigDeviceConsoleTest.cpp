@@ -76,3 +76,32 @@ TEST(ConsoleTest, CapturesWholeLinesInOrder) {
   EXPECT_EQ(cap.lines(), (std::vector<std::string>{"getVersion http request failed!", "站点版本返回值为13！"}));
   EXPECT_EQ(cap.count("站点版本返回值为13！"), 1);
 }
+
+// Server text printed on the console must not reach the terminal as commands.
+TEST(ConsoleTest, ControlCharactersAreShownAsEscapes) {
+  struct Case {
+    const char* name;
+    std::string printed;
+    std::string shown;
+  } cases[] = {
+      {"plain", "sc.cityName = Staten Island", "sc.cityName = Staten Island"},
+      {"chinese", "站点版本返回值为13！", "站点版本返回值为13！"},
+      {"title change", "city \x1b]0;pwned\x07 done", "city \\x1b]0;pwned\\x07 done"},
+      {"colour", "\x1b[31mred\x1b[0m", "\\x1b[31mred\\x1b[0m"},
+      {"carriage return", "ok\rfake line", "ok\\x0dfake line"},
+      {"newline and tab stay", "a\tb\nc", "a\tb\nc"},
+      {"nul and del", std::string("a\0b\x7f", 4), "a\\x00b\\x7f"},
+      {"c1 csi", "x\xC2\x9B" "31m", "x\\u009b31m"},
+      {"c1 next line", "\xC2\x85", "\\u0085"},
+      {"no-break space is text", "\xC2\xA0初始化...", "\xC2\xA0初始化..."},
+      {"raw c1 byte", "x\x9b" "31m", "x\xEF\xBF\xBD" "31m"},
+      {"bad utf-8", "ab\xff\xfe", "ab\xEF\xBF\xBD\xEF\xBF\xBD"},
+      {"truncated before text", "\xE5" "ab", "\xEF\xBF\xBD" "ab"},
+  };
+  for (const auto& c : cases) {
+    ConsoleCapture cap;
+    platform::Console::print(c.printed);
+    EXPECT_EQ(cap.lines(), std::vector<std::string>{c.shown}) << c.name;
+    EXPECT_EQ(platform::Console::shown(c.printed), c.shown) << c.name;
+  }
+}

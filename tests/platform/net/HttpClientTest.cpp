@@ -179,14 +179,20 @@ TEST_F(HttpClientTest, GetUsesGetMethod) {
 
 TEST_F(HttpClientTest, TimeOutGivesAbsent) {
   const auto start = std::chrono::steady_clock::now();
-  auto reply = HttpClient::post(url("/slow"), "", Seconds(0.3));
+  HttpClient::Failure why = HttpClient::Failure::None;
+  auto reply = HttpClient::post(url("/slow"), "", Seconds(0.3), &why);
   EXPECT_FALSE(reply.has_value());
+  EXPECT_EQ(why, HttpClient::Failure::TimedOut);
   // Bounded by the time-out, not by the server's ten-second wait.
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
 }
 
 TEST_F(HttpClientTest, BrokenTransferGivesAbsent) {
-  EXPECT_FALSE(HttpClient::post(url("/broken"), "", Seconds(5)).has_value());
+  HttpClient::Failure why = HttpClient::Failure::None;
+  EXPECT_FALSE(HttpClient::post(url("/broken"), "", Seconds(5), &why).has_value());
+  EXPECT_EQ(why, HttpClient::Failure::Broken);
+  EXPECT_TRUE(HttpClient::post(url("/echo"), "", Seconds(5), &why).has_value());
+  EXPECT_EQ(why, HttpClient::Failure::None);
 }
 
 TEST_F(HttpClientTest, RefusedConnectionGivesAbsent) {
@@ -194,7 +200,9 @@ TEST_F(HttpClientTest, RefusedConnectionGivesAbsent) {
   const int closedPort = unusedPort();
   ASSERT_GT(closedPort, 0);
   const std::string u = "http://127.0.0.1:" + std::to_string(closedPort) + "/sendData";
-  EXPECT_FALSE(HttpClient::post(u, "", Seconds(2)).has_value());
+  HttpClient::Failure why = HttpClient::Failure::None;
+  EXPECT_FALSE(HttpClient::post(u, "", Seconds(2), &why).has_value());
+  EXPECT_EQ(why, HttpClient::Failure::NoConnection);
   EXPECT_FALSE(HttpClient::get(u, Seconds(2)).has_value());
 }
 
@@ -215,7 +223,11 @@ TEST_F(HttpClientTest, AddressesThatDoNotParseGiveAbsent) {
   };
   for (const auto& u : bad) {
     SCOPED_TRACE("url: " + u);
-    EXPECT_FALSE(HttpClient::post(u, "version=13", Seconds(1)).has_value());
+    HttpClient::Failure why = HttpClient::Failure::None;
+    EXPECT_FALSE(HttpClient::post(u, "version=13", Seconds(1), &why).has_value());
+    // Refused by the client itself, or (an address curl reads its own way)
+    // not reachable: never a request on the wire.
+    EXPECT_TRUE(why == HttpClient::Failure::BadAddress || why == HttpClient::Failure::NoConnection);
     EXPECT_FALSE(HttpClient::get(u, Seconds(1)).has_value());
   }
   EXPECT_TRUE(seen().empty());

@@ -55,7 +55,8 @@ TEST_F(StatementTest, PresentOptionalBindsItsValue) {
   EXPECT_EQ(st.text(1), "x");
 }
 
-TEST_F(StatementTest, TextReadsOnlyValidUtf8) {
+TEST_F(StatementTest, TextShowsBadUtf8AsReplacementCharacters) {
+  const std::string R = "\xEF\xBF\xBD";
   struct Case {
     std::string stored;
     std::string read;
@@ -63,11 +64,11 @@ TEST_F(StatementTest, TextReadsOnlyValidUtf8) {
       {"plain", "plain"},
       {"St. John's", "St. John's"},
       {"选择城市", "选择城市"},
-      {"\xC3\x28", ""},              // bad continuation
-      {"\xC0\xAF", ""},              // overlong
-      {"\xED\xA0\x80", ""},          // surrogate
-      {"\xF4\x90\x80\x80", ""},      // past U+10FFFF
-      {"ok\xE4\xB8", ""},            // truncated sequence
+      {"\xC3\x28", R + "("},            // bad continuation
+      {"\xC0\xAF", R + R},              // overlong
+      {"\xED\xA0\x80", R + R + R},     // surrogate
+      {"\xF4\x90\x80\x80", R + R + R + R},  // past U+10FFFF
+      {"ok\xE4\xB8", "ok" + R},         // truncated sequence
       {"\xF0\x9F\x9A\x8C", "\xF0\x9F\x9A\x8C"},  // a bus, 4 bytes
   };
   for (const auto& c : cases) {

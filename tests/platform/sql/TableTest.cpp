@@ -81,7 +81,7 @@ TEST_F(TableTest, StoredKindsConvertToTheColumnType) {
   } cases[] = {
       {"INSERT INTO items(note) VALUES (42)", 42, "42"},
       {"INSERT INTO items(note) VALUES ('17')", 17, "17"},
-      {"INSERT INTO items(note) VALUES (X'C328')", 0, ""},  // a blob that is not UTF-8 text
+      {"INSERT INTO items(note) VALUES (X'C328')", 0, "\xEF\xBF\xBD("},  // a blob that is not UTF-8 text
       {"INSERT INTO items(note) VALUES ('abc')", 0, "abc"},
   };
   for (const auto& c : cases) {

@@ -64,6 +64,41 @@ TEST_F(TransactionTest, AFailureInTheMiddleKeepsTheOldRows) {
   again.commit();
 }
 
+// Whether SQLite has already ended the transaction itself (a full disk) or
+// leaves it to us (a refused commit), the old rows stay and the console gets
+// no line about a rollback that was not needed.
+TEST_F(TransactionTest, AFailureThatEndsTheTransactionPrintsNoRollbackLine) {
+  struct Case {
+    const char* name;
+    const char* setup;
+    const char* failing;  // run inside the transaction, then commit
+  } cases[] = {
+      {"refused commit: still open, rolled back here",
+       "PRAGMA foreign_keys = ON; CREATE TABLE IF NOT EXISTS p(id INTEGER PRIMARY KEY);"
+       "CREATE TABLE IF NOT EXISTS c(pid INTEGER REFERENCES p(id) DEFERRABLE INITIALLY DEFERRED)",
+       "INSERT INTO c VALUES (42)"},
+      {"disk full: SQLite rolls back by itself", "PRAGMA max_page_count = 1",
+       "INSERT INTO t VALUES (hex(zeroblob(100000)))"},
+  };
+  for (const auto& c : cases) {
+    db->exec(c.setup);
+    console_->clear();
+    bool threw = false;
+    try {
+      Transaction tx(*db);
+      db->exec("DELETE FROM t");
+      db->exec(c.failing);
+      tx.commit();
+    } catch (const std::exception&) {
+      threw = true;
+    }
+    EXPECT_TRUE(threw) << c.name;
+    EXPECT_TRUE(console_->lines().empty()) << c.name << ": " << (console_->lines().empty() ? "" : console_->lines()[0]);
+    EXPECT_FALSE(db->inTransaction()) << c.name;
+    EXPECT_EQ(rows(), std::vector<std::string>{"old"}) << c.name;
+  }
+}
+
 TEST_F(TransactionTest, NestedBeginIsRefused) {
   Transaction tx(*db);
   EXPECT_ANY_THROW(Transaction inner(*db));

@@ -156,13 +156,34 @@ TEST_F(ServerTest, MenuAndAdvertsWithTheImagesItServes) {
   for (const auto& url : images) {
     SCOPED_TRACE(url);
     EXPECT_EQ(url.rfind(server_->queryBase() + "/images/", 0), 0u);
-    auto png = HttpClient::get(url, Seconds(5));
-    ASSERT_TRUE(png.has_value());
-    EXPECT_EQ(png->substr(0, 8), std::string("\x89PNG\r\n\x1a\n", 8));
+    auto bytes = HttpClient::get(url, Seconds(5));
+    ASSERT_TRUE(bytes.has_value());
+    if (url.size() > 4 && url.substr(url.size() - 4) == ".jpg")
+      EXPECT_EQ(bytes->substr(0, 3), std::string("\xFF\xD8\xFF", 3));
+    else
+      EXPECT_EQ(bytes->substr(0, 8), std::string("\x89PNG\r\n\x1a\n", 8));
   }
   auto missing = HttpClient::get(server_->queryBase() + "/images/nothing.png", Seconds(5));
   ASSERT_TRUE(missing.has_value());
   EXPECT_TRUE(missing->empty());
+}
+
+TEST_F(ServerTest, EveryPageThatTheMenuAndTheAdvertsOpenHasATitleAndLinksToOtherPages) {
+  const json j = json::parse(*post(menuUrl()));
+  std::vector<std::string> pages;
+  for (const auto& e : j["Interface"]) pages.push_back(e["webURL"]);
+  for (const auto& a : j["advertisement"])
+    for (const auto& d : a["display"]) pages.push_back(d["webURL"]);
+  for (const auto& url : pages) {
+    SCOPED_TRACE(url);
+    auto html = HttpClient::get(url, Seconds(5));
+    ASSERT_TRUE(html.has_value());
+    EXPECT_NE(html->find("<title>"), std::string::npos);
+    EXPECT_NE(html->find("<a href=\""), std::string::npos);
+  }
+  auto missing = HttpClient::get(server_->queryBase() + "/pages/nothing.html", Seconds(5));
+  ASSERT_TRUE(missing.has_value());
+  EXPECT_TRUE(missing->empty()) << "an unknown page is not found";
 }
 
 TEST_F(ServerTest, BusesSitBetweenTheRightStopsByTheAppsPlacement) {

@@ -1,0 +1,69 @@
+#include "platform/location/Location.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <mutex>
+
+#include "platform/core/Config.h"
+
+namespace platform::location {
+namespace {
+std::mutex g_mutex;
+std::shared_ptr<LocationSource> g_source;
+}  // namespace
+
+double Location::distanceFromLocation(const Location& other) const {
+  constexpr double kEarthRadius = 6371000.0;
+  const double rad = M_PI / 180.0;
+  const double lat1 = coordinate.latitude * rad, lat2 = other.coordinate.latitude * rad;
+  const double dLat = lat2 - lat1, dLng = (other.coordinate.longitude - coordinate.longitude) * rad;
+  const double a = std::sin(dLat / 2) * std::sin(dLat / 2) + std::cos(lat1) * std::cos(lat2) * std::sin(dLng / 2) * std::sin(dLng / 2);
+  return 2 * kEarthRadius * std::atan2(std::sqrt(a), std::sqrt(1 - a));
+}
+
+std::shared_ptr<LocationSource> LocationSource::current() {
+  std::lock_guard lock(g_mutex);
+  if (!g_source) g_source = std::make_shared<ConfiguredLocation>();
+  return g_source;
+}
+
+void LocationSource::install(std::shared_ptr<LocationSource> source) {
+  std::lock_guard lock(g_mutex);
+  g_source = std::move(source);
+}
+
+std::optional<Coordinate2D> ConfiguredLocation::parseCoordinate(const std::string& text) {
+  const auto comma = text.find(',');
+  if (comma == std::string::npos) return std::nullopt;
+  auto number = [](const std::string& s) -> std::optional<double> {
+    if (s.empty()) return std::nullopt;
+    char* end = nullptr;
+    const double v = std::strtod(s.c_str(), &end);
+    while (end && *end == ' ') ++end;
+    if (!end || *end != '\0' || !std::isfinite(v)) return std::nullopt;
+    return v;
+  };
+  auto lat = number(text.substr(0, comma)), lng = number(text.substr(comma + 1));
+  if (!lat || !lng || std::fabs(*lat) > 90 || std::fabs(*lng) > 180) return std::nullopt;
+  return Coordinate2D{*lat, *lng};
+}
+
+std::optional<Location> ConfiguredLocation::currentLocation() {
+  auto c = parseCoordinate(platform::Config::instance().get(kPositionKey));
+  if (!c) return std::nullopt;
+  return Location{*c, 10};
+}
+
+std::vector<Placemark> ConfiguredLocation::placemarksFor(const Location& location,
+                                                         std::optional<LocationError>& error) {
+  auto here = currentLocation();
+  if (!here) {
+    error = LocationError{2, "no geocoding service configured"};
+    return {};
+  }
+  const std::string city = platform::Config::instance().get(kCityKey);
+  if (city.empty() || location.distanceFromLocation(*here) > kCityRadius) return {};
+  return {Placemark{{{"City", city}}}};
+}
+
+}  // namespace platform::location

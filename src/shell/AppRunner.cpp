@@ -1,0 +1,51 @@
+#include "shell/AppRunner.h"
+
+#include <chrono>
+
+#include "lines/LineScreens.h"
+#include "platform/core/NotificationCenter.h"
+#include "platform/core/RunLoop.h"
+#include "platform/core/Thread.h"
+#include "platform/ui/NavigationController.h"
+#include "shell/ShellScreens.h"
+#include "trip/screens/TripScreens.h"
+
+namespace shell {
+
+void AppRunner::registerAllScreens() {
+  lines::registerScreens();
+  trip::registerScreens();
+  shell::registerScreens();
+}
+
+AppRunner::AppRunner(std::vector<std::string> arguments)
+    : delegate_(std::make_shared<AppDelegate>()),
+      application_(std::make_unique<platform::ui::Application>(delegate_, std::move(arguments))) {
+  registerAllScreens();
+}
+
+AppRunner::~AppRunner() { shutdown(); }
+
+bool AppRunner::launch() { return application_->launch(); }
+
+std::shared_ptr<rootViewController> AppRunner::homeScreen() const {
+  auto win = application_->window();
+  auto nav = win ? std::dynamic_pointer_cast<platform::ui::NavigationController>(win->rootViewController()) : nullptr;
+  return nav && !nav->viewControllers().empty()
+             ? std::dynamic_pointer_cast<rootViewController>(nav->viewControllers().front())
+             : nullptr;
+}
+
+bool AppRunner::shutdown(platform::Seconds timeout) {
+  application_->terminate();
+  platform::NotificationCenter::defaultCenter().removeObserver(delegate_.get());
+  auto& loop = platform::RunLoop::main();
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration_cast<std::chrono::nanoseconds>(timeout);
+  while (platform::Thread::running() > 0 && std::chrono::steady_clock::now() < deadline) {
+    loop.runOnce(platform::Seconds(0.01));
+    if (loop.clock().isVirtual()) loop.advance(platform::Seconds(0.5));
+  }
+  return platform::Thread::running() == 0;
+}
+
+}  // namespace shell
