@@ -12,9 +12,11 @@ namespace app {
 std::optional<PixelRect> FrameDiff::update(const platform::Image& frame) {
   cairo_surface_t* s = frame.surface();
   cairo_surface_flush(s);
-  const int w = cairo_image_surface_get_width(s), h = cairo_image_surface_get_height(s);
-  const int stride = cairo_image_surface_get_stride(s);
-  const unsigned char* data = cairo_image_surface_get_data(s);
+  return update(cairo_image_surface_get_data(s), cairo_image_surface_get_width(s), cairo_image_surface_get_height(s),
+                cairo_image_surface_get_stride(s));
+}
+
+std::optional<PixelRect> FrameDiff::update(const unsigned char* data, int w, int h, int stride) {
   if (!data || w <= 0 || h <= 0) return std::nullopt;
 
   const bool fresh = w != width_ || h != height_;

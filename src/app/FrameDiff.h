@@ -25,6 +25,8 @@ class FrameDiff {
   // pixels that differ from the previous frame (all of it for the first frame
   // or a new size), none when every pixel is the same.
   std::optional<PixelRect> update(const platform::Image& frame);
+  // The same for a frame of 32-bit pixels, rows `stride` bytes apart.
+  std::optional<PixelRect> update(const unsigned char* pixels, int width, int height, int stride);
 
  private:
   int width_ = 0, height_ = 0;

@@ -1,5 +1,7 @@
 #include "app/ScreenDriver.h"
 
+#include <cairo.h>
+
 #include <algorithm>
 
 #include "platform/graphics/GraphicsContext.h"
@@ -79,15 +81,19 @@ const AlertPanel* ScreenDriver::panel() {
 bool ScreenDriver::alertShown() const { return ui::Presentation::shared().frontAlert() != nullptr; }
 
 std::shared_ptr<platform::Image> ScreenDriver::render(double scale) {
-  auto screen = ui::Renderer::render(*app_.window(), scale);
-  const AlertPanel* alert = panel();
-  if (!alert || !screen) return screen;
-  auto cover = ui::Renderer::render(*alert->view(), scale);
   platform::Bitmap bitmap(screenSize(), scale);
-  const Rect all(0, 0, ui::Window::kWidth, ui::Window::kHeight);
-  bitmap.context().drawImage(*screen, all);
-  if (cover) bitmap.context().drawImage(*cover, all);
+  draw(bitmap);
   return bitmap.image();
+}
+
+void ScreenDriver::draw(platform::Bitmap& frame) {
+  cairo_t* cr = frame.context().cairo();
+  cairo_save(cr);
+  cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
+  cairo_paint(cr);
+  cairo_restore(cr);
+  ui::Renderer::draw(*app_.window(), frame.context());
+  if (const AlertPanel* alert = panel()) ui::Renderer::draw(*alert->view(), frame.context());
 }
 
 bool ScreenDriver::writeSnapshot(const std::filesystem::path& path, double scale) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/AlertPanel.h"
+#include "platform/graphics/GraphicsContext.h"
 #include "platform/graphics/Image.h"
 #include "platform/ui/App.h"
 
@@ -33,6 +34,9 @@ class ScreenDriver {
 
   // The screen as the rider sees it, at `scale` pixels per point.
   std::shared_ptr<platform::Image> render(double scale = 2);
+  // The same, drawn over the whole of a frame buffer the size of the screen
+  // (a window's, kept from frame to frame).
+  void draw(platform::Bitmap& frame);
   bool writeSnapshot(const std::filesystem::path& path, double scale = 2);
   // The window's outline, then "alert: 提示 / message [YES]" per alert.
   std::string outline();

@@ -22,7 +22,10 @@ constexpr int kTextureHeight = int(platform::ui::Window::kHeight * kTextureScale
 }  // namespace
 
 SdlFrontEnd::SdlFrontEnd(ScreenDriver& driver, Options options)
-    : driver_(driver), options_(std::move(options)), touches_(driver) {}
+    : driver_(driver),
+      options_(std::move(options)),
+      frame_({platform::ui::Window::kWidth, platform::ui::Window::kHeight}, kTextureScale),
+      touches_(driver) {}
 
 SdlFrontEnd::~SdlFrontEnd() {
   platform::RunLoop::main().setWakeHandler({});
@@ -78,13 +81,13 @@ void SdlFrontEnd::present() {
 
 bool SdlFrontEnd::redraw() {
   dirty_ = false;
-  auto frame = driver_.render(kTextureScale);
-  if (!frame) return false;
-  const auto changed = frames_.update(*frame);
-  if (!changed) return false;
-  cairo_surface_t* s = frame->surface();
+  driver_.draw(frame_);
+  cairo_surface_t* s = cairo_get_target(frame_.context().cairo());
+  cairo_surface_flush(s);
   const int stride = cairo_image_surface_get_stride(s);
   const unsigned char* data = cairo_image_surface_get_data(s);
+  const auto changed = frames_.update(data, kTextureWidth, kTextureHeight, stride);
+  if (!changed) return false;
   const SDL_Rect r{changed->x, changed->y, changed->w, changed->h};
   SDL_UpdateTexture(texture_, &r, data + size_t(r.y) * size_t(stride) + size_t(r.x) * 4, stride);
   present();

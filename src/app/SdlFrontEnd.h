@@ -7,6 +7,7 @@
 #include <string>
 
 #include "app/FrameDiff.h"
+#include "platform/graphics/GraphicsContext.h"
 #include "app/TouchTracker.h"
 
 struct SDL_Window;
@@ -73,6 +74,8 @@ class SdlFrontEnd {
   bool stopped_ = false;
   bool dirty_ = true;
   int screenshots_ = 0;
+  // The frame buffer the screen is drawn on, kept from frame to frame.
+  platform::Bitmap frame_;
   FrameDiff frames_;
   TouchTracker touches_;
 };
