@@ -16,17 +16,12 @@
 #include "app/ScreenDriver.h"
 #include "app/SdlFrontEnd.h"
 #include "data/CityManager.h"
-#include "data/ConstData.h"
-#include "lines/LineQueryViewCtrl.h"
 #include "platform/core/AppFolders.h"
 #include "platform/core/Config.h"
 #include "platform/core/Console.h"
-#include "platform/core/NotificationCenter.h"
 #include "platform/core/RunLoop.h"
 #include "platform/core/Thread.h"
 #include "platform/core/UserDefaults.h"
-#include "platform/ui/Presentation.h"
-#include "platform/ui/ScreenRegistry.h"
 #include "platform/ui/TabBarController.h"
 #include "shell/AppRunner.h"
 #include "shell/CitySetting.h"
@@ -84,12 +79,7 @@ struct World {
   // the launch, and at the end the lifecycle's terminate.
   struct Session {
     Session() {
-      platform::NotificationCenter::defaultCenter().reset();
-      platform::ui::ScreenRegistry::unregisterAll();
-      platform::ui::ScreenDefinitions::shared().reset();
-      platform::ui::Presentation::shared().reset();
-      data::CityManager::resetInstance();
-      data::ConstData::reset();
+      shell::AppRunner::forgetProcessState();
       runner = std::make_unique<shell::AppRunner>(std::vector<std::string>{"busrider"});
     }
     ~Session() {

@@ -78,6 +78,15 @@ const std::map<std::string, Kind>& commandWords() {
   return m;
 }
 
+// What the TEXT argument of each command that takes one stands for.
+const std::map<Kind, const char*>& textArgumentNames() {
+  static const std::map<Kind, const char*> m = {{Kind::Type, "the text to type"},
+                                                {Kind::Alert, "the button (title or index)"},
+                                                {Kind::Tab, "the tab (title or index)"},
+                                                {Kind::Screenshot, "the PNG file"}};
+  return m;
+}
+
 }  // namespace
 
 std::variant<ScriptCommand, Error> ScriptCommand::parse(const std::string& raw) {
@@ -126,16 +135,10 @@ std::variant<ScriptCommand, Error> ScriptCommand::parse(const std::string& raw) 
       break;
     }
     case Kind::Type:
-      error = needsText("the text to type");
-      break;
     case Kind::Alert:
-      error = needsText("the button (title or index)");
-      break;
     case Kind::Tab:
-      error = needsText("the tab (title or index)");
-      break;
     case Kind::Screenshot:
-      error = needsText("the PNG file");
+      error = needsText(textArgumentNames().at(c.kind));
       break;
     case Kind::Delete:
       if (args.size() > 1) {
