@@ -161,13 +161,14 @@ bool CityManager::updateCityServer(bool changed) {
 }
 
 void CityManager::clearCityTables() {
-  platform::sql::attemptRun("clearCityTables", [&] {
+  const bool cleared = platform::sql::attemptRun("clearCityTables", [&] {
     auto db = dbHelper_->getDB();
     Transaction tx(*db);
     for (const char* table : kCityTables) db->exec(std::string("Delete FROM ") + table);
     dbHelper_->refreshStopNames();
     tx.commit();
   });
+  if (cleared) dbHelper_->stopTableChanged();
 }
 
 int64_t CityManager::getServerVersion() {
@@ -207,7 +208,7 @@ bool CityManager::getZdData(std::vector<ZDXX>& staList) {
 }
 
 bool CityManager::storeStopTable(const std::vector<ZDXX>& staList, int64_t dbVer) {
-  return platform::sql::attemptRun("updateCityServer", [&] {
+  const bool stored = platform::sql::attemptRun("updateCityServer", [&] {
     auto db = dbHelper_->getDB();
     // One transaction for the whole replacement: a failure or a kill in the
     // middle leaves the old stop table, line table and version in place.
@@ -226,6 +227,8 @@ bool CityManager::storeStopTable(const std::vector<ZDXX>& staList, int64_t dbVer
     dbHelper_->refreshStopNames();
     tx.commit();
   });
+  if (stored) dbHelper_->stopTableChanged();
+  return stored;
 }
 
 void CityManager::insertZDXX(const std::vector<ZDXX>& staList) {

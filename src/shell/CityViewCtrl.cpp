@@ -8,6 +8,7 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Window.h"
 #include "shell/CityResolution.h"
+#include "shell/ScreenLayout.h"
 
 namespace shell {
 using data::ConstData;
@@ -22,11 +23,7 @@ namespace {
 std::mutex g_switchMutex;
 
 std::shared_ptr<ui::Label> caption(const std::string& text, double y) {
-  auto label = std::make_shared<ui::Label>(ui::Rect(20, y, 280, 24));
-  label->setText(text);
-  label->setFont(platform::Font::systemFontOfSize(15));
-  label->setTextColor(platform::Color::darkGrayColor());
-  return label;
+  return ScreenLayout::caption(text, y, 15, platform::Color::darkGrayColor());
 }
 }  // namespace
 
@@ -38,10 +35,7 @@ CityViewCtrl::CityViewCtrl()
 
 void CityViewCtrl::loadView() {
   // The screen definition: two captions and the two segmented controls.
-  ui::Rect frame(0, 0, ui::Window::kWidth, ui::Window::kHeight);
-  if (auto nav = navigationController()) frame = nav->contentFrameFor(*this);
-  auto v = std::make_shared<ui::View>(frame);
-  v->setBackgroundColor(platform::Color::rgb255(239, 239, 244));
+  auto v = ScreenLayout::rootView(*this, platform::Color::rgb255(239, 239, 244));
   v->addSubview(caption("定位城市", 24));
   segmentGps = std::make_shared<ui::SegmentedControl>(std::vector<std::string>{"GPS定位", "定位中..."});
   segmentGps->setFrame({20, 52, 280, 36});

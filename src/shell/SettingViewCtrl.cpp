@@ -4,16 +4,14 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Window.h"
+#include "shell/ScreenLayout.h"
 
 namespace shell {
 namespace ui = platform::ui;
 
 namespace {
 std::shared_ptr<ui::Label> caption(const std::string& text, double y) {
-  auto label = std::make_shared<ui::Label>(ui::Rect(20, y, 280, 24));
-  label->setText(text);
-  label->setFont(platform::Font::systemFontOfSize(16));
-  return label;
+  return ScreenLayout::caption(text, y, 16, platform::Color::blackColor());
 }
 }  // namespace
 
@@ -24,10 +22,7 @@ SettingViewCtrl::SettingViewCtrl() {
 
 void SettingViewCtrl::loadView() {
   // The screen definition: the four controls with their captions and the save button.
-  ui::Rect frame(0, 0, ui::Window::kWidth, ui::Window::kHeight);
-  if (auto nav = navigationController()) frame = nav->contentFrameFor(*this);
-  auto v = std::make_shared<ui::View>(frame);
-  v->setBackgroundColor(platform::Color::rgb255(239, 239, 244));
+  auto v = ScreenLayout::rootView(*this, platform::Color::rgb255(239, 239, 244));
   v->addSubview(caption("提前提醒站数", 24));
   remindType = std::make_shared<ui::SegmentedControl>(std::vector<std::string>{"1站", "2站", "3站"});
   remindType->setFrame({20, 54, 280, 34});

@@ -16,6 +16,7 @@
 #include "shell/CityResolution.h"
 #include "shell/CitySetting.h"
 #include "shell/CityViewCtrl.h"
+#include "shell/ScreenLayout.h"
 #include "shell/VersionCheck.h"
 #include "shell/WebViewCtrl.h"
 
@@ -48,11 +49,7 @@ rootViewController::rootViewController() : _locationMan(std::make_shared<platfor
 
 void rootViewController::loadView() {
   // The view has the size it will show at, so that the halves below fit.
-  ui::Rect frame(0, 0, ui::Window::kWidth, ui::Window::kHeight);
-  if (auto nav = navigationController()) frame = nav->contentFrameFor(*this);
-  auto v = std::make_shared<ui::View>(frame);
-  v->setBackgroundColor(platform::Color::rgb255(28, 86, 150));
-  setView(v);
+  setView(ScreenLayout::rootView(*this, platform::Color::rgb255(28, 86, 150)));
 }
 
 void rootViewController::onMain(std::function<void(rootViewController&)> task) { onMain(weak_from_this(), std::move(task)); }

@@ -4,6 +4,7 @@
 //   imagegen <folder>
 #include <cairo.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -81,6 +82,23 @@ void walker(cairo_t* cr, double cx, double top, double s, Rgb c) {
   cairo_line_to(cr, cx + s * 0.02, top + s * 0.3);
   cairo_line_to(cr, cx + s * 0.2, top + s * 0.48);
   cairo_stroke(cr);
+}
+
+// A white round badge with a coloured ring, filling a w x h box.
+void badge(cairo_t* cr, double w, double h, Rgb ring) {
+  set(cr, kWhite);
+  cairo_arc(cr, w / 2, h / 2, std::min(w, h) / 2 - 1.5, 0, 2 * M_PI);
+  cairo_fill_preserve(cr);
+  set(cr, ring);
+  cairo_set_line_width(cr, 2.5);
+  cairo_stroke(cr);
+}
+
+// A filled disc of colour `c` in a w x h box.
+void disc(cairo_t* cr, double w, double h, Rgb c) {
+  set(cr, c);
+  cairo_arc(cr, w / 2, h / 2, std::min(w, h) / 2 - 1, 0, 2 * M_PI);
+  cairo_fill(cr);
 }
 
 void magnifier(cairo_t* cr, double s, Rgb c) {
@@ -239,16 +257,51 @@ int main(int argc, char** argv) {
       {"bustransfer_start", 26, 36, [](cairo_t* cr, double w, double h) { pin(cr, w, h, kGreen); }},
       {"bustransfer_finish", 26, 36, [](cairo_t* cr, double w, double h) { pin(cr, w, h, kRed); }},
       {"sketch_busicon", 24, 28, [](cairo_t* cr, double w, double h) { bus(cr, 1, 1, w - 2, h - 2, kOrange); }},
-      {"bustransfer_busway", 24, 28, [](cairo_t* cr, double w, double h) { bus(cr, 1, 1, w - 2, h - 2, kBlue); }},
-      {"bustransfer_walkway", 22, 22,
+      // The step icons of a plan's steps (40 wide: the line below them hangs at x 30).
+      {"bustransfer_busway", 40, 40,
        [](cairo_t* cr, double w, double h) {
+         badge(cr, w, h, kBlue);
+         bus(cr, w * 0.3, h * 0.24, w * 0.4, h * 0.5, kBlue);
+       }},
+      {"bustransfer_walkway", 40, 40,
+       [](cairo_t* cr, double w, double h) {
+         badge(cr, w, h, kGreen);
+         walker(cr, w / 2, h * 0.2, h * 0.62, kGreen);
+       }},
+      {"stationlist_start_bubble", 40, 40,
+       [](cairo_t* cr, double w, double h) {
+         disc(cr, w, h, kGreen);
          set(cr, kWhite);
-         cairo_arc(cr, w / 2, h / 2, w / 2 - 0.5, 0, 2 * M_PI);
-         cairo_fill_preserve(cr);
-         set(cr, kGreen);
-         cairo_set_line_width(cr, 1.5);
+         cairo_move_to(cr, w * 0.4, h * 0.3);
+         cairo_line_to(cr, w * 0.68, h * 0.5);
+         cairo_line_to(cr, w * 0.4, h * 0.7);
+         cairo_close_path(cr);
+         cairo_fill(cr);
+       }},
+      {"stationlist_finishi_bubble", 40, 40,
+       [](cairo_t* cr, double w, double h) {
+         disc(cr, w, h, kRed);
+         set(cr, kWhite);
+         cairo_rectangle(cr, w * 0.34, h * 0.34, w * 0.32, h * 0.32);
+         cairo_fill(cr);
+       }},
+      {"staitonlist_stationline", 4, 20,
+       [](cairo_t* cr, double w, double h) {
+         set(cr, kGray, 0.6);
+         cairo_rectangle(cr, 0, 0, w, h);
+         cairo_fill(cr);
+       }},
+      {"bustransfer_arrow", 26, 12,
+       [](cairo_t* cr, double w, double h) {
+         set(cr, kGray);
+         cairo_set_line_width(cr, 2);
+         cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+         cairo_move_to(cr, 2, h / 2);
+         cairo_line_to(cr, w - 3, h / 2);
+         cairo_move_to(cr, w - 9, 2);
+         cairo_line_to(cr, w - 3, h / 2);
+         cairo_line_to(cr, w - 9, h - 2);
          cairo_stroke(cr);
-         walker(cr, w / 2, h * 0.12, h * 0.78, kGreen);
        }},
       {"tab_line", 30, 30, [](cairo_t* cr, double w, double h) { bus(cr, w * 0.2, h * 0.1, w * 0.6, h * 0.8, kGray); }},
       {"tab_station", 30, 30, [](cairo_t* cr, double w, double) { stopSign(cr, w, kGray); }},

@@ -1,5 +1,6 @@
 #include "data/store/DBHelper.h"
 
+#include <atomic>
 #include <mutex>
 
 #include "data/ConstData.h"
@@ -33,8 +34,15 @@ void createSchema(Connection& db) {
   tx.commit();
 }
 
+std::atomic<uint64_t> g_stopTableGeneration{0};
+std::mutex g_listenersMutex;
+std::vector<std::function<void(DBHelper&)>> g_stopTableListeners;
+
+// Every change of the stop table passes here (it keeps the list of stop
+// names), and so moves the stop-table generation on.
 void refreshStopNamesOf(Connection& db) {
   auto lock = db.lock();
+  ++g_stopTableGeneration;
   db.exec("CREATE TEMP TABLE IF NOT EXISTS stop_names(zdname TEXT PRIMARY KEY) WITHOUT ROWID");
   db.exec("DELETE FROM temp.stop_names");
   db.exec("INSERT OR IGNORE INTO temp.stop_names SELECT zdname FROM ZD_XX WHERE zdname IS NOT NULL");
@@ -56,6 +64,23 @@ void replaceDamagedFile(Connection& db) {
 }
 
 }  // namespace
+
+uint64_t DBHelper::stopTableGeneration() { return g_stopTableGeneration.load(); }
+
+void DBHelper::addStopTableListener(std::function<void(DBHelper&)> listener) {
+  std::lock_guard lock(g_listenersMutex);
+  g_stopTableListeners.push_back(std::move(listener));
+}
+
+void DBHelper::stopTableChanged() {
+  ++g_stopTableGeneration;
+  std::vector<std::function<void(DBHelper&)>> listeners;
+  {
+    std::lock_guard lock(g_listenersMutex);
+    listeners = g_stopTableListeners;
+  }
+  for (auto& listener : listeners) listener(*this);
+}
 
 DBHelper::DBHelper() : db_(openDatabase()) {
   createTables();

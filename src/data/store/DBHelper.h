@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -58,6 +59,19 @@ class DBHelper {
   // stop row on each keystroke. Whoever changes `ZD_XX` calls this in the
   // same transaction.
   void refreshStopNames();
+
+  // A number that changes whenever the stop table may have changed: every
+  // transaction that changes `ZD_XX` (it calls refreshStopNames) and every
+  // opening of a database move it on. Caches of the stop table keep the
+  // number they were built at and are rebuilt when it differs; read it while
+  // holding the connection's lock to pair it with what the table holds.
+  static uint64_t stopTableGeneration();
+  // Registers a listener of committed stop-table changes (process-wide).
+  static void addStopTableListener(std::function<void(DBHelper&)> listener);
+  // Tells the listeners, on the calling thread, that a change of the stop
+  // table was committed (a download stored, or the city's tables emptied).
+  // Call it after the transaction, without holding the connection's lock.
+  void stopTableChanged();
 
   // Replaces the stored city directory with the home city's entry of `list`.
   void resetCityList(const std::vector<SwitchCity>& list);

@@ -118,17 +118,8 @@ bool RunLoop::runOnce(Seconds maxWait) {
       const auto step = std::max(toDuration(t->interval_), Clock::Duration(1));
       t->fireAt_ += step;
       if (t->fireAt_ <= now) t->fireAt_ = now + step;  // skip missed ticks
-    } else {
-      t->valid_ = false;
     }
-    if (t->repeats_) {
-      t->fire();
-    } else {
-      // A one-shot timer is spent before its action runs; run the action directly.
-      auto action = std::move(t->action_);
-      t->action_ = nullptr;
-      if (action) action(*t);
-    }
+    t->fire();  // a one-shot timer is spent before its action runs
     ran = true;
     ran |= runPosted();
   }

@@ -19,6 +19,7 @@ void Timer::fire() {
   // even when the action invalidates it.
   auto self = shared_from_this();
   Action action = action_;
+  if (!repeats_) invalidate();
   if (action) action(*this);
 }
 

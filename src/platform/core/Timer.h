@@ -20,7 +20,9 @@ class Timer : public std::enable_shared_from_this<Timer> {
   // Schedules a timer on the main run loop; it first fires `interval` from now.
   static std::shared_ptr<Timer> scheduled(Seconds interval, bool repeats, Action action);
 
-  // Runs the action now, without changing the schedule (does nothing once invalid).
+  // Runs the action now (does nothing once invalid). A repeating timer keeps
+  // its schedule; a one-shot timer is used up, as when it falls due: it is
+  // invalid before its action runs and the run loop never fires it again.
   void fire();
   void invalidate();
   bool isValid() const { return valid_; }

@@ -56,6 +56,30 @@ TEST_F(RunLoopTest, FireRunsNowWithoutChangingTheSchedule) {
   EXPECT_EQ(ticks, 2);
 }
 
+TEST_F(RunLoopTest, FiringAOneShotTimerByHandUsesItUp) {
+  // A screen that fires its delayed timer early must not see the action again
+  // when the timer would have fallen due.
+  auto held = std::make_shared<int>(1);
+  std::weak_ptr<int> watch = held;
+  int ticks = 0;
+  bool validInside = true;
+  auto t = Timer::scheduled(Seconds(10), false, [&ticks, &validInside, held](Timer& self) {
+    ++ticks;
+    validInside = self.isValid();
+  });
+  held.reset();
+  t->fire();
+  EXPECT_EQ(ticks, 1);
+  EXPECT_FALSE(validInside) << "spent before its action runs, as when it falls due";
+  EXPECT_FALSE(t->isValid());
+  EXPECT_TRUE(watch.expired()) << "its action's captures are released";
+  EXPECT_EQ(RunLoop::main().pendingTimers(), 0u);
+  advance(Seconds(20));
+  EXPECT_EQ(ticks, 1);
+  t->fire();
+  EXPECT_EQ(ticks, 1);
+}
+
 TEST_F(RunLoopTest, ATimerCanInvalidateItselfFromItsAction) {
   int ticks = 0;
   auto t = Timer::scheduled(Seconds(1), true, [&](Timer& self) {
