@@ -72,11 +72,14 @@ TEST_F(BusriderProgramTest, TheTourScriptWalksTheScreensAndWritesScreenshots) {
   EXPECT_NE(after(out, "back").find("\"Staten Island\""), std::string::npos) << after(out, "back");
   EXPECT_NE(after(out, "back").find("\"公交资讯\""), std::string::npos) << after(out, "back");
   // The line search finds both directions of S40; the stop search lists the
-  // lines through the stop.
+  // lines through the stop; the trip between two stops has its plans and steps.
   EXPECT_NE(after(out, "type \"S40\"").find("S40 SAINT GEORGE FERRY/RAMP D S40 & S90"), std::string::npos);
-  EXPECT_NE(after(out, "tab \"站点\"").find("TabBar (0,519,320,49) \"线路 | [站点]\""), std::string::npos);
+  EXPECT_NE(after(out, "tab \"站点\"").find("\"线路 | [站点] | 站点换乘\""), std::string::npos);
   EXPECT_NE(after(out, "tap \"ELTINGVILLE/TRANSIT CENTER\"").find("ELTINGVILLE/TRANSIT CENTER-共"), std::string::npos)
       << after(out, "tap \"ELTINGVILLE/TRANSIT CENTER\"");
+  EXPECT_NE(after(out, "tap \"搜索\"").find("\"S55路--S61路\""), std::string::npos) << after(out, "tap \"搜索\"");
+  EXPECT_NE(after(out, "tap \"S55路--S61路\"").find("在VICTORY BLVD/BAY ST下车，到达终点站"), std::string::npos)
+      << after(out, "tap \"S55路--S61路\"");
   int pngs = 0;
   for (const auto& f : fs::directory_iterator(shots)) {
     auto image = platform::Image::fromFile(f.path());
@@ -85,7 +88,7 @@ TEST_F(BusriderProgramTest, TheTourScriptWalksTheScreensAndWritesScreenshots) {
     EXPECT_EQ(image->pixelHeight(), 1136);
     ++pngs;
   }
-  EXPECT_GE(pngs, 7);
+  EXPECT_EQ(pngs, 10);
 }
 
 TEST_F(BusriderProgramTest, SigtermEndsAScriptFromStandardInputCleanly) {
