@@ -187,6 +187,13 @@ TEST_F(BusriderProgramTest, UnderXvfbClicksAndKeysReachTheScreenThroughTheRealWi
   testsupport::BusDataServer server;
   auto e = env(server);
   e["DISPLAY"] = x.display();
+  // Xvfb has no graphics card: SDL's own software renderer draws, rather than
+  // a GL driver loaded at run time. SDL also loads the X11 and session-bus
+  // libraries at run time and unloads them when it quits, so the leak checker
+  // of sanitizer builds cannot name what they keep for the process: this run
+  // checks memory errors only (the script runs above check leaks too).
+  e["SDL_RENDER_DRIVER"] = "software";
+  e["LSAN_OPTIONS"] = "detect_leaks=0";
   const fs::path shots = dir_ / "shots";
   ChildProcess run(program_, {"--scale", "1", "--screenshots", shots.string()}, e, dir_);
 
