@@ -13,6 +13,7 @@ double pointsPerDegree(double zoom) { return 256.0 * std::pow(2.0, zoom) / 360.0
 MapView::MapView(const platform::Rect& frame) : View(frame) {
   setBackgroundColor(platform::Color::rgb255(233, 229, 220));
   setClipsToBounds(true);
+  addLongPressRecognizer();
 }
 
 void MapView::setCenterCoordinate_animated(Coordinate2D c, bool) {
@@ -113,6 +114,7 @@ void MapView::drawContent(platform::GraphicsContext& ctx) {
     ctx.addLineToPoint(frame().width(), y);
     ctx.strokePath();
   }
+  drawUserLocation(ctx);
 }
 
 }  // namespace platform::map

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/map/AnnotationView.h"
+#include "platform/map/LocationService.h"
 #include "platform/ui/View.h"
 
 namespace platform::map {
@@ -21,6 +22,11 @@ class MapViewDelegate {
     (void)map;
     (void)annotation;
     return nullptr;
+  }
+  // A long press on the map, at the pressed coordinate.
+  virtual void mapview_onLongClick(MapView& map, Coordinate2D coordinate) {
+    (void)map;
+    (void)coordinate;
   }
 };
 
@@ -54,11 +60,23 @@ class MapView : public platform::ui::View {
   platform::Point convertCoordinateToPoint(Coordinate2D c) const;
   Coordinate2D convertPointToCoordinate(platform::Point p) const;
 
+  // The kind of map (1: the standard map) and whether it follows the rider
+  // (0: it does not); kept for the screens, drawn the same.
+  int mapType = 1;
+  int userTrackingMode = 0;
+  // The rider's position, drawn as a blue dot while `showsUserLocation` is on.
+  void updateLocationData(const UserLocation& location) { userLocation_ = location; }
+  const std::optional<UserLocation>& userLocation() const { return userLocation_; }
+
   void layoutSubviews() override;
   void drawContent(platform::GraphicsContext& ctx) override;
 
  private:
   void place(AnnotationView& v) const;
+  // A long press tells the delegate where (MapViewUserInput.cpp).
+  void addLongPressRecognizer();
+  void drawUserLocation(platform::GraphicsContext& ctx) const;
+  std::optional<UserLocation> userLocation_;
   platform::WeakRef<MapViewDelegate> delegate_;
   Coordinate2D center_;
   double zoom_ = 14;
