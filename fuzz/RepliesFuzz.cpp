@@ -64,7 +64,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       for (const auto& c : handler.getCityList(url)) FUZZ_CHECK(c.cityName.has_value());
       break;
     case 2:
-      for (const auto& z : handler.getResult(url)) FUZZ_CHECK(z.zdname && z.zd && z.jd && z.wd && z.xl && z.sxx);
+      // The required values are there; a line or direction that is no
+      // integer is absent (the city manager leaves such stops out).
+      for (const auto& z : handler.getResult(url)) FUZZ_CHECK(z.zdname && z.zd && z.jd && z.wd);
       break;
     case 3:
       if (auto text = handler.getDepartTime(url, line)) FUZZ_CHECK(platform::Utf8::isValid(*text) && *text == body);

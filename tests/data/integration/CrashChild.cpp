@@ -141,6 +141,9 @@ int main(int argc, char** argv) {
   platform::ConsoleCapture quiet;  // standard output carries only the protocol
   installCountingVfs();
   auto cm = data::CityManager::getInstance();
+  // A small page cache, so that changed pages reach the file (and the
+  // journal) while the statements still run, not only at the commit.
+  cm->getDBHelper()->getDB()->exec("PRAGMA cache_size = 16");
   // Opening made its own operations (creating missing tables is none here):
   // the count starts with the update.
   g_operations = 0;

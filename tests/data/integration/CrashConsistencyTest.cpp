@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <fstream>
 #include <nlohmann/json.hpp>
 
@@ -173,6 +174,8 @@ TEST_F(CrashConsistencyTest, AKilledUpdateLeavesTheWholeOldOrTheWholeNewTable) {
     }
     sawOld += s == old_;
     sawNew += s == fresh;
+    std::printf("killed %s (operation %ld of %ld): %s table\n", p.where, p.at, operations,
+                s == old_ ? "old" : s == fresh ? "new" : "MIXED");
   }
   EXPECT_GT(sawOld, 1) << "kills before the commit keep the old table";
   EXPECT_GT(sawNew, 0);
