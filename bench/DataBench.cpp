@@ -1,30 +1,49 @@
-// Benchmarks of the bus-data layer on a large synthetic city (1,000 lines x
-// 2 directions x 30 stops = 60,000 stop rows) served over loopback HTTP.
+// Benchmarks of the bus-data layer on real-shaped cities served over loopback
+// HTTP by the local bus-data server: Staten Island itself (argument 1, 4,585
+// stop rows) and the island replicated twenty times (argument 20, about
+// 92,000 rows with real name lengths).
+//
+//   build/bench/bench_data --benchmark_filter=Update
+//
+// The stop-table update is measured against its yardstick in the same run:
+// the same rows inserted into a table of the stop table's columns without any
+// index, with one prepared statement in one transaction.
 #include <benchmark/benchmark.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <chrono>
+#include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <fstream>
-#include <random>
 #include <sstream>
 
-#include "StubServer.h"
-#include "SyntheticCity.h"
+#include <nlohmann/json.hpp>
+
+#include "BenchCity.h"
 #include "data/BusMonitor.h"
 #include "data/CityManager.h"
 #include "data/ConstData.h"
 #include "data/LineManager.h"
 #include "data/StationManager.h"
-#include "platform/core/AppFolders.h"
+#include "data/server/DBHandler.h"
+#include "data/server/StopTableReader.h"
+#include "data/server/StopTableSaxReader.h"
 #include "platform/core/Console.h"
 #include "platform/sql/Statement.h"
 #include "platform/sql/Transaction.h"
 
-namespace fs = std::filesystem;
+extern char** environ;
+
 using data::CityManager;
-using data::ConstData;
+using Clock = std::chrono::steady_clock;
 
 namespace {
+
+constexpr int kIsland = 1;
+constexpr int kBigCity = 20;
+constexpr const char* kPeakMemoryChild = "--update-peak-memory-child";
 
 // Resident memory figures of this process, in kB, from /proc.
 long procStatus(const char* field) {
@@ -37,179 +56,262 @@ long procStatus(const char* field) {
 // Starts a new peak: the kernel's high-water mark falls back to the current size.
 void resetPeakMemory() { std::ofstream("/proc/self/clear_refs") << "5"; }
 
-using City = SyntheticCityHome;
+double seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
 
-City& city() {
-  static City c;
-  return c;
-}
-
-void loadCity() {
-  static bool loaded = false;
-  if (!loaded) loaded = city().load();
-}
-
-// The memory one update takes: the first update of the process, from the
-// idle app with its database open, so that no earlier run's freed memory
-// hides the peak.
-void BM_UpdatePeakMemory(benchmark::State& state) {
-  city();
-  auto cm = CityManager::getInstance();
-  double peakAboveIdleMb = 0;
-  for (auto _ : state) {
-    resetPeakMemory();
-    const long idle = procStatus("VmHWM:");
-    if (!cm->updateCityServer(true)) state.SkipWithError("update failed");
-    peakAboveIdleMb = (procStatus("VmHWM:") - idle) / 1024.0;
+BenchCity* cityFor(benchmark::State& state) {
+  auto& city = BenchCity::get(static_cast<int>(state.range(0)));
+  if (!city.use()) {
+    state.SkipWithError("the city did not load");
+    return nullptr;
   }
-  state.counters["peak_MB_above_idle"] = peakAboveIdleMb;
+  return &city;
 }
 
-// The yardstick: the same 60,000 rows inserted into an empty table with one
-// prepared statement in one transaction.
-// Inserts the city's rows into `table`, emptied first (untimed), with one
-// prepared statement in one transaction.
-void insertRowsInto(benchmark::State& state, const std::string& table) {
-  city();
-  auto stops = data::DBHandler().getResult(ConstData::queryUrl() + "!getZDXX.shtml");
+// The yardstick: `rows` into an emptied index-free table of the stop table's
+// columns, one prepared statement, one transaction. Only the insert is timed.
+double bareInsertSeconds(const std::vector<data::ZDXX>& rows) {
   auto db = CityManager::getInstance()->getDBHelper()->getDB();
-  for (auto _ : state) {
-    state.PauseTiming();
-    db->exec("DELETE FROM " + table);
-    state.ResumeTiming();
-    platform::sql::Transaction tx(*db);
-    auto st = db->prepare("INSERT INTO " + table + " (line,lineName, zd,zdname,sxx, jd,wd) VALUES (?, ?, ?, ?, ?, ?, ?)");
-    for (const auto& z : stops) {
-      st.bind(1, z.xl).bind(2, z.xlName).bind(3, z.zd).bind(4, z.zdname).bind(5, z.sxx).bind(6, z.jd).bind(7, z.wd);
-      st.step();
-      st.reset();
-    }
-    tx.commit();
+  db->exec("CREATE TABLE IF NOT EXISTS bench_bare(line INTEGER, lineName TEXT, zd INTEGER, zdname TEXT, "
+           "sxx INTEGER, jd REAL, wd REAL, zdjl REAL)");
+  db->exec("DELETE FROM bench_bare");
+  const auto start = Clock::now();
+  platform::sql::Transaction tx(*db);
+  auto st = db->prepare("INSERT INTO bench_bare (line,lineName, zd,zdname,sxx, jd,wd) VALUES (?, ?, ?, ?, ?, ?, ?)");
+  for (const auto& z : rows) {
+    st.bind(1, z.xl).bind(2, z.xlName).bind(3, z.zd).bind(4, z.zdname).bind(5, z.sxx).bind(6, z.jd).bind(7, z.wd);
+    st.step();
+    st.reset();
   }
-  state.counters["rows"] = static_cast<double>(stops.size());
+  tx.commit();
+  return seconds(Clock::now() - start);
 }
 
-void BM_InsertRowsBaseline(benchmark::State& state) { insertRowsInto(state, "ZD_XX"); }
-BENCHMARK(BM_UpdatePeakMemory)->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_InsertRowsBaseline)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-
-// The same into a table of the stop table's columns without its lookup
-// indexes: what the indexes cost at load time.
-void BM_InsertRowsBareTable(benchmark::State& state) {
-  auto db = (city(), CityManager::getInstance()->getDBHelper()->getDB());
-  db->exec("CREATE TABLE IF NOT EXISTS bench_bare(line INTEGER, lineName TEXT, zd INTEGER, zdname TEXT, sxx INTEGER, jd REAL, wd REAL, zdjl REAL)");
-  insertRowsInto(state, "bench_bare");
-  db->exec("DROP TABLE bench_bare");
-}
-BENCHMARK(BM_InsertRowsBareTable)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-
-// Request and reading of the stop table alone.
-void BM_StopTableRequestAndParse(benchmark::State& state) {
-  city();
-  for (auto _ : state) benchmark::DoNotOptimize(data::DBHandler().getResult(ConstData::queryUrl() + "!getZDXX.shtml"));
-}
-BENCHMARK(BM_StopTableRequestAndParse)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-
-// The whole update: request, parse, replace the stop table, rebuild the line
-// table, store the version. Reports the peak memory above the idle process.
-void BM_FullStopTableUpdate(benchmark::State& state) {
-  city();
-  loadCity();
+// The full update of an unchanged city whose server has a newer stop table:
+// version request, download, reading, replacing the stop table, the lookup
+// indexes, the line table, the version and the stop-name list. Each iteration
+// also runs the bare insert of the same rows; the ratio of the two means is
+// the figure to hold (iteration time is the update's).
+void BM_UpdateVsBareInsert(benchmark::State& state) {
+  auto* city = cityFor(state);
+  if (!city) return;
   auto cm = CityManager::getInstance();
-  int version = 100;
+  const auto rows = data::DBHandler().getResult(city->queryUrl() + "!getZDXX.shtml");
+  double update = 0, bare = 0;
   for (auto _ : state) {
-    // A newer version on the server each time: the stored table is replaced.
-    state.PauseTiming();
-    city().server.reply("/tolmschedule/PhoneQueryAction!getVersion.shtml",
-                        R"({"versionNumber":")" + std::to_string(++version) + R"("})");
-    state.ResumeTiming();
+    bare += bareInsertSeconds(rows);
+    city->forgetVersion();
+    const auto start = Clock::now();
     if (!cm->updateCityServer(false)) state.SkipWithError("update failed");
+    const double s = seconds(Clock::now() - start);
+    update += s;
+    state.SetIterationTime(s);
   }
+  const auto n = static_cast<double>(state.iterations());
+  state.counters["rows"] = static_cast<double>(rows.size());
+  state.counters["update_ms"] = update / n * 1e3;
+  state.counters["bare_insert_ms"] = bare / n * 1e3;
+  state.counters["x_bare_insert"] = update / bare;
 }
-BENCHMARK(BM_FullStopTableUpdate)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_UpdateVsBareInsert)->Arg(kIsland)->Arg(kBigCity)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+// The memory one update takes in the app as it launches: a fresh process
+// opens the stored city (the idle app), then replaces the stop table with the
+// server's. Run in a child process of its own, so that no memory freed by
+// earlier benchmarks hides the peak; reported in MB above the idle process.
+void BM_UpdatePeakMemory(benchmark::State& state) {
+  auto* city = cityFor(state);
+  if (!city) return;
+  double peakMb = 0;
+  for (auto _ : state) {
+    int out[2];
+    if (pipe(out) != 0) {
+      state.SkipWithError("no pipe");
+      return;
+    }
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addclose(&actions, out[0]);
+    const std::string home = city->home().string(), url = city->queryUrl();
+    char* argv[] = {const_cast<char*>("/proc/self/exe"), const_cast<char*>(kPeakMemoryChild),
+                    const_cast<char*>(home.c_str()), const_cast<char*>(url.c_str()), nullptr};
+    pid_t pid = 0;
+    const int rc = posix_spawn(&pid, "/proc/self/exe", &actions, nullptr, argv, environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(out[1]);
+    std::string text;
+    char buf[256];
+    for (ssize_t n; (n = read(out[0], buf, sizeof buf)) > 0;) text.append(buf, static_cast<size_t>(n));
+    close(out[0]);
+    int status = 0;
+    if (rc == 0) waitpid(pid, &status, 0);
+    long kb = -1;
+    int ok = 0;
+    if (rc != 0 || std::sscanf(text.c_str(), "%ld %d", &kb, &ok) != 2 || !ok) {
+      state.SkipWithError("the measuring process failed");
+      return;
+    }
+    peakMb = static_cast<double>(kb) / 1024.0;
+  }
+  state.counters["peak_MB_above_idle"] = peakMb;
+  state.counters["rows"] = static_cast<double>(city->rows());
+}
+BENCHMARK(BM_UpdatePeakMemory)->Arg(kIsland)->Arg(kBigCity)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// The measuring process of BM_UpdatePeakMemory: prints "<kB above idle> <ok>".
+int updatePeakMemoryChild(const char* home, const char* url) {
+  platform::ConsoleCapture quiet;
+  platform::AppFolders::setHome(home);
+  data::ConstData::setQueryUrl(url);
+  auto cm = CityManager::getInstance();
+  cm->getDBHelper()->getDB()->exec("DELETE FROM ZD_Ver");
+  resetPeakMemory();
+  const long idle = procStatus("VmHWM:");
+  const bool ok = cm->updateCityServer(false);
+  std::printf("%ld %d\n", procStatus("VmHWM:") - idle, ok ? 1 : 0);
+  return ok ? 0 : 1;
+}
+
+// The request alone: the reply body over loopback from the local server.
+void BM_StopTableRequest(benchmark::State& state) {
+  auto* city = cityFor(state);
+  if (!city) return;
+  for (auto _ : state) benchmark::DoNotOptimize(data::DBHandler().getResultReply(city->queryUrl() + "!getZDXX.shtml"));
+}
+BENCHMARK(BM_StopTableRequest)->Arg(kIsland)->Arg(kBigCity)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+
+// Request and reading of the stop table alone (the reply as records).
+void BM_StopTableRequestAndRead(benchmark::State& state) {
+  auto* city = cityFor(state);
+  if (!city) return;
+  for (auto _ : state) benchmark::DoNotOptimize(data::DBHandler().getResult(city->queryUrl() + "!getZDXX.shtml"));
+}
+BENCHMARK(BM_StopTableRequestAndRead)->Arg(kIsland)->Arg(kBigCity)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+
+// Reading the stop-table reply alone, already in memory: the one-pass reader
+// into a sink that keeps nothing, and the JSON library's event reader that it
+// replaced (and is held to), into records.
+void readStopTable(benchmark::State& state, bool reference) {
+  auto* city = cityFor(state);
+  if (!city) return;
+  const auto body = data::DBHandler().getResultReply(city->queryUrl() + "!getZDXX.shtml");
+  if (!body) {
+    state.SkipWithError("no reply");
+    return;
+  }
+  struct Count : data::StopTableReader::Sink {
+    void stop(const data::StopRow& row) override { bytes += row.zdname.size(); }
+    void restart() override {}
+    size_t bytes = 0;
+  } sink;
+  for (auto _ : state) {
+    if (reference) {
+      benchmark::DoNotOptimize(data::StopTableSaxReader::read(*body));
+    } else {
+      benchmark::DoNotOptimize(data::StopTableReader::read(*body, sink));
+    }
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(body->size() * state.iterations()));
+}
+void BM_StopTableRead(benchmark::State& state) { readStopTable(state, false); }
+void BM_StopTableReadReference(benchmark::State& state) { readStopTable(state, true); }
+BENCHMARK(BM_StopTableRead)->Arg(kBigCity)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StopTableReadReference)->Arg(kBigCity)->Unit(benchmark::kMillisecond);
 
 void BM_QueryLinesPrefix(benchmark::State& state) {
-  city();
-  loadCity();
+  if (!cityFor(state)) return;
   data::LineManager lines;
-  const std::vector<std::string> typed = {"S", "S1", "S12", "X9", "5"};
+  const auto& typed = BenchCity::lineKeystrokes();
   size_t i = 0, found = 0;
   for (auto _ : state) found += lines.queryLines(typed[i++ % typed.size()]).size();
   benchmark::DoNotOptimize(found);
 }
-BENCHMARK(BM_QueryLinesPrefix)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_QueryLinesPrefix)->Arg(kBigCity)->Unit(benchmark::kMicrosecond);
 
-void BM_GetLine(benchmark::State& state) {
-  city();
-  loadCity();
+void BM_QueryAllLines(benchmark::State& state) {
+  if (!cityFor(state)) return;
   data::LineManager lines;
-  int64_t code = 100;
-  for (auto _ : state) {
-    auto line = lines.getLine(code, code % 2);
-    benchmark::DoNotOptimize(line);
-    code = code == 1099 ? 100 : code + 1;
-  }
+  for (auto _ : state) benchmark::DoNotOptimize(lines.queryLines(std::nullopt));
 }
-BENCHMARK(BM_GetLine)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
-
-void BM_GetStationLines(benchmark::State& state) {
-  city();
-  loadCity();
-  data::StationManager stations;
-  int stop = 0;
-  for (auto _ : state) {
-    auto lines = stations.getStationLines("Stop " + std::to_string(stop) + " 站");
-    benchmark::DoNotOptimize(lines);
-    stop = (stop + 37) % 4000;
-  }
-}
-BENCHMARK(BM_GetStationLines)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_QueryAllLines)->Arg(kIsland)->Arg(kBigCity)->Unit(benchmark::kMicrosecond);
 
 void BM_QueryStations(benchmark::State& state) {
-  city();
-  loadCity();
+  if (!cityFor(state)) return;
   data::StationManager stations;
-  const std::vector<std::string> typed = {"1", "12", "123", "Stop 3", "站"};
+  const auto& typed = BenchCity::stationKeystrokes();
   size_t i = 0;
   for (auto _ : state) benchmark::DoNotOptimize(stations.queryStations(typed[i++ % typed.size()]));
 }
-BENCHMARK(BM_QueryStations)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_QueryStations)->Arg(kIsland)->Arg(kBigCity)->Unit(benchmark::kMicrosecond);
 
-// A reply of 50 buses on a 30-stop line.
+void BM_GetLine(benchmark::State& state) {
+  if (!cityFor(state)) return;
+  data::LineManager lines;
+  auto all = lines.queryLines(std::nullopt);
+  size_t i = 0;
+  for (auto _ : state) {
+    const auto& l = all[i++ % all.size()];
+    benchmark::DoNotOptimize(lines.getLine(*l.lineCode, *l.sxx));
+  }
+}
+BENCHMARK(BM_GetLine)->Arg(kBigCity)->Unit(benchmark::kMicrosecond);
+
+void BM_GetStationLines(benchmark::State& state) {
+  if (!cityFor(state)) return;
+  data::StationManager stations;
+  auto names = stations.queryStations("");
+  size_t i = 0;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(stations.getStationLines(names[i % names.size()]));
+    i += 37;
+  }
+}
+BENCHMARK(BM_GetStationLines)->Arg(kBigCity)->Unit(benchmark::kMicrosecond);
+
+// A reply of 50 buses on a line of the city.
 std::string fiftyBuses(const data::LineBean& line) {
   nlohmann::json reply = nlohmann::json::array();
+  const size_t stops = line.stations.size();
   for (int b = 0; b < 50; ++b) {
-    const auto& s = line.stations[static_cast<size_t>(b % 29)];
+    const auto& s = line.stations[static_cast<size_t>(b) % (stops - 1)];
     std::ostringstream lat, lon;
     lat.precision(10);
     lon.precision(10);
     lat << *s.lat + 0.0001;
     lon << *s.lng;
-    reply.push_back({{"passStation", b % 29 + 1}, {"busCode", 1000 + b}, {"lat", lat.str()},
-                     {"lon", lon.str()}, {"sxx", 0}, {"lineCode", *line.lineCode}});
+    reply.push_back({{"passStation", static_cast<size_t>(b) % (stops - 1) + 1}, {"busCode", 1000 + b},
+                     {"lat", lat.str()}, {"lon", lon.str()}, {"sxx", 0}, {"lineCode", *line.lineCode}});
   }
   return reply.dump();
 }
 
 void BM_BusListParseAndPlace(benchmark::State& state) {
-  city();
-  loadCity();
+  if (!cityFor(state)) return;
   auto line = data::LineManager().getLine(100, 0);
   const std::string body = fiftyBuses(line);
   for (auto _ : state) benchmark::DoNotOptimize(data::BusMonitor::placeBuses(body, line));
 }
-BENCHMARK(BM_BusListParseAndPlace)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_BusListParseAndPlace)->Arg(kBigCity)->Unit(benchmark::kMicrosecond);
 
+// One poll of a line's live buses from the local server's simulation.
 void BM_BusListRoundTrip(benchmark::State& state) {
-  city();
-  loadCity();
+  auto* city = cityFor(state);
+  if (!city) return;
   auto line = data::LineManager().getLine(100, 0);
-  city().server.reply("/buses", fiftyBuses(line));
-  const std::string url = city().server.url("/buses");
+  const std::string url = city->server().realtimeBase();
   for (auto _ : state) benchmark::DoNotOptimize(data::BusMonitor::getBusList(url, line, "bench"));
 }
-BENCHMARK(BM_BusListRoundTrip)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_BusListRoundTrip)->Arg(kBigCity)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  BenchCity::findSharedData();
+  if (argc == 4 && std::strcmp(argv[1], kPeakMemoryChild) == 0) return updatePeakMemoryChild(argv[2], argv[3]);
+  platform::ConsoleCapture quiet;
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

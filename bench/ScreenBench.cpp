@@ -1,22 +1,21 @@
-// Benchmarks of the search screens on a large synthetic city (1,000 lines x
-// 2 directions x 30 stops = 60,000 stop rows): one keystroke in the search
-// bar of the line search and of the station search, timed from the key to
-// the reloaded results table with its visible cells built.
+// Benchmarks of the search screens on real-shaped cities: Staten Island
+// (argument 1, 4,585 stop rows, 113 line directions) and the island
+// replicated twenty times (argument 20, about 92,000 rows, 2,260 line
+// directions). One keystroke in the search bar of the line search and of the
+// station search, and the opening of the line search (every line listed),
+// each timed from the rider's action to the reloaded results table with its
+// visible cells built.
 #include <benchmark/benchmark.h>
 
-#include <filesystem>
-#include <random>
+#include <memory>
 #include <string>
 #include <vector>
 
-#include "StubServer.h"
-#include "SyntheticCity.h"
-#include "data/CityManager.h"
-#include "data/ConstData.h"
+#include "BenchCity.h"
+#include "data/StationManager.h"
 #include "lines/LineQueryViewCtrl.h"
 #include "lines/LineScreens.h"
 #include "lines/StationQueryViewCtrl.h"
-#include "platform/core/AppFolders.h"
 #include "platform/core/Console.h"
 #include "platform/ui/App.h"
 #include "platform/ui/NavigationController.h"
@@ -24,19 +23,19 @@
 #include "platform/ui/TabBarController.h"
 #include "trip/screens/TripScreens.h"
 
-namespace fs = std::filesystem;
-using data::CityManager;
-using data::ConstData;
-
 namespace {
 
-// The synthetic city loaded into a temporary home, and the search container
-// open on the home screen's navigation controller.
+constexpr int kIsland = 1;
+constexpr int kBigCity = 20;
+constexpr int kLineTab = 0;
+constexpr int kStationTab = 1;
+
+// The search container of one city, open on a navigation controller.
 struct Screens {
-  Screens() {
-    loaded = city.load();
-    lines::registerScreens();
-    trip::registerScreens();
+  explicit Screens(BenchCity& city) {
+    loaded = city.use();
+    static const bool registered = (lines::registerScreens(), trip::registerScreens(), true);
+    (void)registered;
     tabs = std::dynamic_pointer_cast<platform::ui::TabBarController>(platform::ui::ScreenRegistry::make("BusTabBarCtrl"));
     app = std::make_unique<platform::ui::App>(platform::ui::NavigationController::withRoot(tabs));
   }
@@ -44,15 +43,30 @@ struct Screens {
     app.reset();
     tabs.reset();
   }
-  SyntheticCityHome city;
+  template <class Screen>
+  std::shared_ptr<Screen> tab(int index) {
+    app->selectTab(index);
+    return std::dynamic_pointer_cast<Screen>(tabs->viewControllers().at(static_cast<size_t>(index)));
+  }
   bool loaded = false;
   std::shared_ptr<platform::ui::TabBarController> tabs;
   std::unique_ptr<platform::ui::App> app;
 };
 
-Screens& screens() {
-  static Screens s;
-  return s;
+// The screens of the benchmark's city (one city's screens at a time).
+Screens* screensFor(benchmark::State& state) {
+  static std::unique_ptr<Screens> screens;
+  static int copies = 0;
+  if (!screens || copies != state.range(0)) {
+    screens.reset();
+    copies = static_cast<int>(state.range(0));
+    screens = std::make_unique<Screens>(BenchCity::get(copies));
+  }
+  if (!screens->loaded || !screens->tabs) {
+    state.SkipWithError("the city did not load");
+    return nullptr;
+  }
+  return screens.get();
 }
 
 // Types the texts in turn, one keystroke per iteration: the search bar tells
@@ -60,14 +74,10 @@ Screens& screens() {
 // the visible cells.
 template <class Screen>
 void typeInTab(benchmark::State& state, int tab, const std::vector<std::string>& typed) {
-  auto& s = screens();
-  if (!s.loaded || !s.tabs) {
-    state.SkipWithError("the synthetic city did not load");
-    return;
-  }
-  s.app->selectTab(tab);
-  auto screen = std::dynamic_pointer_cast<Screen>(s.tabs->viewControllers().at(static_cast<size_t>(tab)));
-  if (!screen || !s.app->tapView(screen->_searchBar)) {
+  auto* s = screensFor(state);
+  if (!s) return;
+  auto screen = s->tab<Screen>(tab);
+  if (!screen || !s->app->tapView(screen->_searchBar)) {
     state.SkipWithError("no search bar");
     return;
   }
@@ -75,7 +85,7 @@ void typeInTab(benchmark::State& state, int tab, const std::vector<std::string>&
   size_t i = 0, rows = 0, cells = 0;
   for (auto _ : state) {
     screen->_searchBar->replaceText(typed[i++ % typed.size()]);
-    s.app->layout();
+    s->app->layout();
     rows += static_cast<size_t>(results->numberOfRowsInSection(0));
     cells += results->visibleCells().size();
   }
@@ -84,36 +94,62 @@ void typeInTab(benchmark::State& state, int tab, const std::vector<std::string>&
   screen->_searchBar->tapCancelButton();
 }
 
-// Line names are "S<n>路", "X<n>路" and "<n>路" for n below 1,000: from
-// broad prefixes (hundreds of lines) to single lines and no match.
 void BM_LineSearchKeystroke(benchmark::State& state) {
-  typeInTab<lines::LineQueryViewCtrl>(state, 0, {"S", "S1", "S12", "S123", "S12", "S1", "X", "X9", "X99", "X999",
-                                                 "5", "55", "555", "5", "Q"});
+  typeInTab<lines::LineQueryViewCtrl>(state, kLineTab, BenchCity::lineKeystrokes());
 }
-BENCHMARK(BM_LineSearchKeystroke)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_LineSearchKeystroke)->Arg(kIsland)->Arg(kBigCity)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
-// Stop names are "Stop <n> 站" for n below 4,000: "S" matches every stop.
-void BM_StationSearchKeystroke(benchmark::State& state) {
-  typeInTab<lines::StationQueryViewCtrl>(state, 1, {"S", "St", "Sto", "Stop", "Stop ", "Stop 1", "Stop 12",
-                                                    "Stop 123", "Stop 1234", "站", "3 站", "Q"});
+// Opening the line search: the tap on the search bar lists every line.
+void BM_LineSearchOpen(benchmark::State& state) {
+  auto* s = screensFor(state);
+  if (!s) return;
+  auto screen = s->tab<lines::LineQueryViewCtrl>(kLineTab);
+  if (!screen) {
+    state.SkipWithError("no line search");
+    return;
+  }
+  auto results = screen->_searchDisplay->searchResultsTableView();
+  size_t rows = 0;
+  for (auto _ : state) {
+    if (!s->app->tapView(screen->_searchBar)) {
+      state.SkipWithError("no search bar");
+      return;
+    }
+    s->app->layout();
+    rows += static_cast<size_t>(results->numberOfRowsInSection(0));
+    state.PauseTiming();
+    screen->_searchBar->tapCancelButton();
+    s->app->layout();
+    state.ResumeTiming();
+  }
+  state.counters["rows_per_open"] = static_cast<double>(rows) / static_cast<double>(state.iterations());
 }
-BENCHMARK(BM_StationSearchKeystroke)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_LineSearchOpen)->Arg(kIsland)->Arg(kBigCity)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+
+void BM_StationSearchKeystroke(benchmark::State& state) {
+  typeInTab<lines::StationQueryViewCtrl>(state, kStationTab, BenchCity::stationKeystrokes());
+}
+BENCHMARK(BM_StationSearchKeystroke)->Arg(kIsland)->Arg(kBigCity)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
 // The stop-name query alone with the same texts, to tell the query's share
 // of a station keystroke from the screen's.
 void BM_StationQueryAlone(benchmark::State& state) {
-  if (!screens().loaded) {
-    state.SkipWithError("the synthetic city did not load");
-    return;
-  }
+  if (!screensFor(state)) return;
   data::StationManager stations;
-  const std::vector<std::string> typed = {"S", "St", "Sto", "Stop", "Stop ", "Stop 1", "Stop 12",
-                                          "Stop 123", "Stop 1234", "站", "3 站", "Q"};
+  const auto& typed = BenchCity::stationKeystrokes();
   size_t i = 0;
   for (auto _ : state) benchmark::DoNotOptimize(stations.queryStations(typed[i++ % typed.size()]));
 }
-BENCHMARK(BM_StationQueryAlone)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_StationQueryAlone)->Arg(kIsland)->Arg(kBigCity)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  BenchCity::findSharedData();
+  platform::ConsoleCapture quiet;
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

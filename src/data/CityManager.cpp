@@ -1,12 +1,11 @@
 #include "data/CityManager.h"
 
 #include <algorithm>
-#include <map>
-#include <unordered_set>
 
 #include "data/ConstData.h"
 #include "data/server/JsonReply.h"
 #include "data/store/DBTables.h"
+#include "data/store/StopTableWriter.h"
 #include "platform/core/Config.h"
 #include "platform/core/Console.h"
 #include "platform/sql/Attempt.h"
@@ -20,6 +19,36 @@ using platform::sql::Transaction;
 namespace {
 std::mutex g_instanceMutex;
 std::shared_ptr<CityManager> g_cityMan;
+
+// Where the stop table waits while its replacement is stored.
+constexpr const char* kReplacedStopTable = "ZD_XX_replaced";
+
+// Sets one of SQLite's connection settings (a pragma with an integer value)
+// for a scope, and back to what it was. The caller holds the connection's
+// lock for the scope, so no other thread's statement runs with it.
+class ConnectionSetting {
+ public:
+  ConnectionSetting(platform::sql::Connection& db, std::string name, int64_t value)
+      : db_(db), name_(std::move(name)) {
+    auto st = db_.prepare("PRAGMA " + name_);
+    previous_ = st.step() ? st.int64(0) : 0;
+    db_.exec("PRAGMA " + name_ + " = " + std::to_string(value));
+  }
+  ~ConnectionSetting() {
+    try {
+      db_.exec("PRAGMA " + name_ + " = " + std::to_string(previous_));
+    } catch (const std::exception& e) {
+      Console::print(name_ + " not restored: " + e.what());
+    }
+  }
+  ConnectionSetting(const ConnectionSetting&) = delete;
+  ConnectionSetting& operator=(const ConnectionSetting&) = delete;
+
+ private:
+  platform::sql::Connection& db_;
+  std::string name_;
+  int64_t previous_ = 0;
+};
 
 // The tables that belong to one city and go when the rider changes city.
 constexpr const char* kCityTables[] = {"line_info",     "ZD_XX",        "ZD_Ver",   "station_his_info",
@@ -147,12 +176,10 @@ bool CityManager::updateCityServer(bool changed) {
     const int64_t local = getLocalVersion();
     if (dbVer == local && dbVer != 0) return true;
   }
-  std::vector<ZDXX> staList;
-  if (!getZdData(staList)) {
-    bUpdate_ = false;
-    return false;
-  }
-  if (!storeStopTable(staList, dbVer)) {
+  // The whole reply arrives before the database is taken: the screens'
+  // queries wait only while the stops are stored, not while they download.
+  auto reply = dbHandler_.getResultReply(ConstData::queryUrl() + "!getZDXX.shtml");
+  if (!reply || !storeStopTable(std::move(*reply), dbVer)) {
     bUpdate_ = false;
     return false;
   }
@@ -164,11 +191,13 @@ void CityManager::clearCityTables() {
   const bool cleared = platform::sql::attemptRun("clearCityTables", [&] {
     auto db = dbHelper_->getDB();
     Transaction tx(*db);
+    DBHelper::stopTableChanging();
     for (const char* table : kCityTables) db->exec(std::string("Delete FROM ") + table);
-    dbHelper_->refreshStopNames();
     tx.commit();
   });
-  if (cleared) dbHelper_->stopTableChanged();
+  if (!cleared) return;
+  dbHelper_->setSearchIndexes(StopNameIndex::Builder().finish(), LineSearchIndex::Builder().finish());
+  dbHelper_->stopTableChanged();
 }
 
 int64_t CityManager::getServerVersion() {
@@ -195,91 +224,59 @@ int64_t CityManager::getLocalVersion() {
   }).value_or(-1);
 }
 
-bool CityManager::getZdData(std::vector<ZDXX>& staList) {
-  staList = dbHandler_.getResult(ConstData::queryUrl() + "!getZDXX.shtml");
-  // A stop without its line, order, name or direction cannot be stored or placed.
-  const auto incomplete = [](const ZDXX& z) { return !z.xl || !z.zd || !z.zdname || !z.sxx || !z.jd || !z.wd; };
-  const auto bad = std::count_if(staList.begin(), staList.end(), incomplete);
-  if (bad > 0) {
-    Console::print("getZdData: " + std::to_string(bad) + " stops without line or direction skipped");
-    staList.erase(std::remove_if(staList.begin(), staList.end(), incomplete), staList.end());
-  }
-  return !staList.empty();
-}
-
-bool CityManager::storeStopTable(const std::vector<ZDXX>& staList, int64_t dbVer) {
-  const bool stored = platform::sql::attemptRun("updateCityServer", [&] {
-    auto db = dbHelper_->getDB();
-    // One transaction for the whole replacement: a failure or a kill in the
-    // middle leaves the old stop table, line table and version in place.
-    Transaction tx(*db);
-    db->exec("Delete FROM line_info");
-    db->exec("Delete FROM ZD_XX");
-    db->exec("Delete FROM ZD_Ver");
-    // Building the stop table's lookup indexes once after the bulk insert is
-    // far cheaper than keeping them up to date row by row.
-    db->exec("DROP INDEX IF EXISTS ZD_XX_line_sxx_zd");
-    db->exec("DROP INDEX IF EXISTS ZD_XX_zdname");
-    insertZDXX(staList);
-    for (const auto& text : lookupIndexTexts()) db->exec(text);
-    insLineData(staList);
-    insVersor(dbVer);
-    dbHelper_->refreshStopNames();
-    tx.commit();
-  });
-  if (stored) dbHelper_->stopTableChanged();
-  return stored;
-}
-
-void CityManager::insertZDXX(const std::vector<ZDXX>& staList) {
-  auto st = dbHelper_->getDB()->prepare(
-      "INSERT INTO ZD_XX (line,lineName, zd,zdname,sxx, jd,wd) VALUES (?, ?, ?, ?, ?, ?, ?)");
-  for (const auto& z : staList) {
-    st.bind(1, z.xl).bind(2, z.xlName).bind(3, z.zd).bind(4, z.zdname).bind(5, z.sxx).bind(6, z.jd).bind(7, z.wd);
-    st.step();
-    st.reset();
-  }
-}
-
-void CityManager::insLineData(const std::vector<ZDXX>& staList) {
-  // The line table is derived from the rows just stored. They are in hand, so
-  // they are grouped here rather than read back with one full scan of the stop
-  // table per line and direction; lines keep the order in which the stop table
-  // first names them, and each direction's stops are taken in travel order.
-  std::vector<int64_t> lines;
-  std::map<std::pair<int64_t, int64_t>, std::vector<const ZDXX*>> stops;
+bool CityManager::storeStopTable(std::string&& reply, int64_t dbVer) {
+  std::shared_ptr<const StopNameIndex> names;
+  std::shared_ptr<const LineSearchIndex> lines;
   {
-    std::unordered_set<int64_t> seen;
-    for (const auto& z : staList) {
-      if (seen.insert(*z.xl).second) lines.push_back(*z.xl);
-      stops[{*z.xl, *z.sxx}].push_back(&z);
-    }
-  }
-  auto st = dbHelper_->getDB()->prepare(
-      "INSERT INTO line_info (lineCode, sxx,lineName, beginStation, endStation) values ( ?, ?, ?, ?, ?)");
-  for (int64_t line : lines) {
-    for (int64_t sxx : {0, 1}) {
-      auto it = stops.find({line, sxx});
-      if (it == stops.end()) {
-        Console::print("first line = " + std::to_string(line));
-        continue;
+    auto db = dbHelper_->getDB();
+    auto lock = db->lock();
+    // The stop table is public data: the pages it frees need not be wiped,
+    // which would write the whole old table twice more (journal and zeros).
+    // Every other table keeps the connection's secure deletion.
+    const ConnectionSetting publicData(*db, "secure_delete", 0);
+    // Renaming the old table away must not repoint views or triggers of
+    // other tables that name the stop table: they belong to the new one.
+    const ConnectionSetting plainRename(*db, "legacy_alter_table", 1);
+    platform::sql::attemptRun("updateCityServer", [&] {
+      // One transaction for the whole replacement: a reply that turns out not
+      // to be JSON, a reply without a usable stop, a failure or a kill in the
+      // middle leave the old stop table, line table and version in place.
+      Transaction tx(*db);
+      DBHelper::stopTableChanging();
+      db->exec("Delete FROM line_info");
+      db->exec("Delete FROM ZD_Ver");
+      // The old stop table is set aside, with its indexes, and dropped only
+      // once the new one is stored: the new rows then go to pages that hold
+      // no data of this transaction, which the rollback journal need not
+      // copy first. The new table has the table's own creation text.
+      const std::string stopTable = creationText(tableLayouts().front());
+      db->exec("DROP TABLE IF EXISTS " + std::string(kReplacedStopTable));
+      db->exec(stopTable);  // in case it went missing
+      db->exec("ALTER TABLE ZD_XX RENAME TO " + std::string(kReplacedStopTable));
+      db->exec(stopTable);
+      // The stops are stored as the reply is read; the line rows and the
+      // stop names are gathered on the way, so the table is never read back.
+      StopTableWriter writer(*db);
+      if (!DBHandler::readResult(std::move(reply), writer)) return;
+      if (writer.incomplete() > 0) {
+        // A stop without its line or direction cannot be stored or placed.
+        Console::print("getZdData: " + std::to_string(writer.incomplete()) + " stops without line or direction skipped");
       }
-      auto rows = it->second;
-      std::stable_sort(rows.begin(), rows.end(), [&](const ZDXX* a, const ZDXX* b) {
-        return sxx == 0 ? *a->zd < *b->zd : *a->zd > *b->zd;
-      });
-      const std::string first = *rows.front()->zdname;
-      std::string begin = first + ";";
-      if (rows.size() > 1) {
-        begin += *rows[1]->zdname;
-      } else {
-        Console::print("seconde line = " + std::to_string(line));
-      }
-      st.bind(1, line).bind(2, sxx).bind(3, rows.front()->xlName.value_or("")).bind(4, begin).bind(5, *rows.back()->zdname);
-      st.step();
-      st.reset();
-    }
+      if (writer.stored() == 0) return;
+      db->exec("DROP TABLE " + std::string(kReplacedStopTable));
+      // Building the lookup indexes once after the bulk insert is far cheaper
+      // than keeping them up to date row by row.
+      for (const auto& text : lookupIndexTexts()) db->exec(text);
+      lines = writer.lines().write(*db);
+      insVersor(dbVer);
+      names = writer.names();
+      tx.commit();
+    });
   }
+  if (!names || !lines) return false;
+  dbHelper_->setSearchIndexes(std::move(names), std::move(lines));
+  dbHelper_->stopTableChanged();
+  return true;
 }
 
 void CityManager::insVersor(int64_t dbVer) {

@@ -7,12 +7,12 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "data/PreferencesHelper.h"
 #include "data/records/City.h"
 #include "data/records/SwitchCity.h"
-#include "data/records/ZDXX.h"
 #include "data/server/DBHandler.h"
 #include "data/store/DBHelper.h"
 #include "platform/sql/Statement.h"
@@ -86,11 +86,10 @@ class CityManager {
   // The directory rows of "SELECT * FROM phone_switch_city" + `where`.
   std::vector<SwitchCity> queryCities(const char* operation, const std::string& where,
                                       const std::function<void(platform::sql::Statement&)>& bind);
-  bool getZdData(std::vector<ZDXX>& staList);
-  // Replaces the stop table, the line table and the version in one transaction.
-  bool storeStopTable(const std::vector<ZDXX>& staList, int64_t dbVer);
-  void insertZDXX(const std::vector<ZDXX>& staList);
-  void insLineData(const std::vector<ZDXX>& staList);
+  // Replaces the stop table, the line table and the version in one
+  // transaction with what the stop-table reply holds; false when the reply
+  // holds no usable stop or the database failed (nothing then changes).
+  bool storeStopTable(std::string&& reply, int64_t dbVer);
   void insVersor(int64_t dbVer);
   void clearCityTables();
 

@@ -2,6 +2,7 @@
 
 #include "data/BusMonitor.h"
 #include "data/CityManager.h"
+#include "data/store/LineSearchIndex.h"
 #include "platform/sql/Attempt.h"
 #include "platform/sql/Statement.h"
 
@@ -11,13 +12,7 @@ LineManager::LineManager() : cityMan(CityManager::getInstance()) {}
 
 void LineManager::splitBeginText(const std::string& text, std::optional<std::string>& begin,
                                  std::optional<std::string>& second) {
-  const auto semi = text.find(';');
-  if (semi == std::string::npos) {
-    begin = text;
-    return;
-  }
-  begin = text.substr(0, semi);
-  second = text.substr(semi + 1);
+  data::splitBeginText(text, begin, second);
 }
 
 std::vector<LineHistory> LineManager::getLineHistory() {
@@ -38,6 +33,12 @@ std::vector<LineHistory> LineManager::getLineHistory() {
 }
 
 std::vector<LineBean> LineManager::queryLines(const std::optional<std::string>& text) {
+  // The line table kept in memory answers as the table would; a text LIKE
+  // reads in ways of its own goes to the table.
+  if (auto index = cityMan->getDBHelper()->lineIndex()) {
+    if (!text) return index->all();
+    if (auto found = index->search(*text)) return std::move(*found);
+  }
   return platform::sql::attempt("queryLines", [&] {
     std::vector<LineBean> out;
     auto db = cityMan->getDBHelper()->getDB();
@@ -45,16 +46,7 @@ std::vector<LineBean> LineManager::queryLines(const std::optional<std::string>& 
                    : db->prepare("SELECT * FROM line_info");
     // The typed text keeps LIKE's meaning: it is the start of the pattern.
     if (text) st.bind(1, *text + "%");
-    while (st.step()) {
-      LineBean line;
-      line.gid = st.int64(0);
-      line.lineCode = st.int64(1);
-      line.sxx = st.int64(2);
-      line.lineName = st.text(3);
-      splitBeginText(st.text(4), line.beginStation, line.secondStation);
-      line.endStation = st.text(5);
-      out.push_back(std::move(line));
-    }
+    while (st.step()) out.push_back(LineSearchIndex::line(LineSearchIndex::readRow(st)));
     return out;
   });
 }

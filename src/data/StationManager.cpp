@@ -18,15 +18,27 @@ std::vector<std::string> StationManager::getStationHistory() {
   });
 }
 
-std::vector<std::string> StationManager::queryStations(const std::string& text) {
-  return platform::sql::attempt("queryStations", [&] {
+std::vector<std::string> StationManager::queryStations(const std::string& text) { return findStations(text).toVector(); }
+
+StopNameList StationManager::findStations(const std::string& text) {
+  // The distinct names kept in memory beside the stop table answer as the
+  // stop table would; a text LIKE reads in ways of its own goes to the table.
+  if (auto index = cityMan->getDBHelper()->stopNames()) {
+    if (auto found = index->search(text)) return StopNameList(std::move(index), std::move(*found));
+  }
+  auto names = platform::sql::attempt("queryStations", [&] {
     std::vector<std::string> out;
-    // The distinct stop names of ZD_XX, kept beside it by the database owner.
-    auto st = cityMan->getDBHelper()->getDB()->prepare("SELECT zdname FROM temp.stop_names WHERE zdname LIKE ?");
+    // NOT INDEXED: the names in table order, as without the name index.
+    auto st = cityMan->getDBHelper()->getDB()->prepare(
+        "SELECT DISTINCT zdName FROM ZD_XX NOT INDEXED WHERE zdName LIKE ?");
     st.bind(1, "%" + text + "%");
     while (st.step()) out.push_back(st.text(0));
     return out;
   });
+  const auto ids = static_cast<uint32_t>(names.size());
+  std::vector<uint32_t> all(ids);
+  for (uint32_t i = 0; i < ids; ++i) all[i] = i;
+  return StopNameList(StopNameIndex::of(names), std::move(all));
 }
 
 void StationManager::addStationHistory(const std::string& stationName) {

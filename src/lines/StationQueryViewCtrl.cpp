@@ -16,7 +16,7 @@ void StationQueryViewCtrl::clearHistory() {
 void StationQueryViewCtrl::searchTextChanged(const std::string& text) {
   _search_station = text;
   // The text is bound inside a LIKE pattern, never pasted into SQL.
-  _stationList = _stationMan.queryStations(_search_station);
+  _stationList = _stationMan.findStations(_search_station);
 }
 
 void StationQueryViewCtrl::selectResultRow(std::size_t row) {

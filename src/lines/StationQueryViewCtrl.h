@@ -29,7 +29,7 @@ class StationQueryViewCtrl : public SearchTabViewCtrl {
 
   data::StationManager _stationMan;
   std::vector<std::string> _stationHis;
-  std::vector<std::string> _stationList;
+  data::StopNameList _stationList;  // shares the name index: no copy per keystroke
   std::string _search_station;
   std::string _selectStation;
 

@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <csignal>
@@ -551,7 +552,7 @@ std::optional<Server::Reply> Server::route(Service service, const std::string& m
       break;
     case Service::Query:
       if (post && path == kVersionPath) return Reply{200, versionReply(), kJson};
-      if (post && path == kStopsPath) return Reply{200, data_.stopTableReply(), kJson};
+      if (post && path == kStopsPath) return Reply{200, {}, kJson, &data_.stopTableReply()};
       if (post && path == kMenuPath) return Reply{200, menuReply(), kJson};
       if (get && path.rfind(kImagesPrefix, 0) == 0) {
         const std::string name = path.substr(std::string(kImagesPrefix).size());
@@ -642,6 +643,7 @@ void Server::handle(Service service, const httplib::Request& req, httplib::Respo
     res.status = 404;
     return;
   }
+  if (reply->kept && f != Fault::None && f != Fault::Delay) reply->body = *reply->kept;  // faults change a copy
   switch (f) {
     case Fault::Delay:
       waitFaultDelay();
@@ -661,6 +663,17 @@ void Server::handle(Service service, const httplib::Request& req, httplib::Respo
       break;
   }
   res.status = reply->status;
+  if (reply->kept && (f == Fault::None || f == Fault::Delay)) {
+    // Ten megabytes of a large city's stop table, sent to every client from
+    // the one copy the server holds: repeated downloads cost no memory.
+    const std::string* body = reply->kept;
+    res.set_content_provider(body->size(), reply->contentType.c_str(),
+                             [body](size_t offset, size_t length, httplib::DataSink& sink) {
+                               constexpr size_t kChunk = 256 * 1024;
+                               return sink.write(body->data() + offset, std::min(length, kChunk));
+                             });
+    return;
+  }
   res.set_content(reply->body, reply->contentType.c_str());
 }
 

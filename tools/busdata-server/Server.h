@@ -160,6 +160,9 @@ class Server {
     int status = 200;
     std::string body;
     std::string contentType;
+    // A large body the server keeps for its whole life (the stop table),
+    // served from where it lies instead of `body`.
+    const std::string* kept = nullptr;
   };
 
   bool startListener(Listener& l, std::string* error);

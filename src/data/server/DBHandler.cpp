@@ -9,6 +9,7 @@
 #include "data/server/StopTableReader.h"
 #include "platform/core/Config.h"
 #include "platform/core/Console.h"
+#include "platform/core/Memory.h"
 #include "platform/net/HttpClient.h"
 #include "platform/core/Utf8.h"
 
@@ -51,6 +52,20 @@ bool isFilledObject(const json& j) { return j.is_object() && !j.empty(); }
 std::string lineBody(const char* codeKey, const LineBean& line) {
   return std::string(codeKey) + "=" + (line.lineCode ? std::to_string(*line.lineCode) : "") +
          "&sxx=" + (line.sxx ? std::to_string(*line.sxx) : "");
+}
+
+// The lines of a stop-table reading: the parse error (false), or how many
+// stops were skipped.
+bool reportStopTable(const std::optional<size_t>& skipped) {
+  if (!skipped) {
+    JsonReply::reportParseError();
+    return false;
+  }
+  if (*skipped > 0) {
+    Console::print("getResult: " + std::to_string(*skipped) +
+                   " stops skipped: a required value is missing or not readable");
+  }
+  return true;
 }
 
 void skipped(const char* what, const char* reason) {
@@ -110,19 +125,22 @@ double DBHandler::convertCoordinate(int64_t value) {
   return static_cast<double>(q) + ((static_cast<double>(r) / 1000000.0) * 100.0) / 60.0;
 }
 
+std::optional<std::string> DBHandler::getResultReply(const std::string& url) const {
+  return request("getResult", url, "", longTimeout());
+}
+
+bool DBHandler::readResult(std::string&& reply, StopTableReader::Sink& sink) {
+  const std::string body = std::move(reply);
+  return reportStopTable(StopTableReader::read(body, sink, [&](size_t passed) {
+    platform::Memory::releasePages(body.data(), body.data() + passed);
+  }));
+}
+
 std::vector<ZDXX> DBHandler::getResult(const std::string& url) const {
-  auto reply = request("getResult", url, "", longTimeout());
+  auto reply = getResultReply(url);
   if (!reply) return {};
-  // The stop table is the one large reply: it is read as it streams.
   auto table = StopTableReader::read(*reply);
-  if (!table) {
-    JsonReply::reportParseError();
-    return {};
-  }
-  if (table->skipped > 0) {
-    Console::print("getResult: " + std::to_string(table->skipped) +
-                   " stops skipped: a required value is missing or not readable");
-  }
+  if (!reportStopTable(table ? std::optional<size_t>(table->skipped) : std::nullopt)) return {};
   return std::move(table->stops);
 }
 

@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <nlohmann/json_fwd.hpp>
@@ -15,6 +16,7 @@
 #include "data/records/NoticeBean.h"
 #include "data/records/SwitchCity.h"
 #include "data/records/ZDXX.h"
+#include "data/server/StopTableReader.h"
 #include "platform/core/Clock.h"
 
 namespace data {
@@ -43,6 +45,16 @@ class DBHandler {
   static double convertCoordinate(int64_t value);
   // The stop table in reply order; empty when none was obtained.
   std::vector<ZDXX> getResult(const std::string& url) const;
+  // The two halves of getResult, for a caller that stores the stops as they
+  // are read instead of holding them all: the request (absent when no reply
+  // body came, with the failure line, or when it is empty) ...
+  std::optional<std::string> getResultReply(const std::string& url) const;
+  // ... and the reading of the reply into `sink`; false, with the parse
+  // error line, when the reply is not a JSON object or array (what the sink
+  // received is then void). Says how many stops were skipped. The reply is
+  // used up: the memory of what lies behind the reading is given back as it
+  // goes on, so that a large reply and what is made of it are not held at once.
+  static bool readResult(std::string&& reply, StopTableReader::Sink& sink);
   // The departure-time text of a line direction; absent when none came.
   std::optional<std::string> getDepartTime(const std::string& url, const LineBean& line) const;
   // First and last departures of a line direction (unused by the app).

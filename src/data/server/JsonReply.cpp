@@ -50,6 +50,16 @@ std::optional<int64_t> JsonReply::decimalInteger(std::string_view text) {
   bool negative = false;
   if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
   if (i == text.size()) return std::nullopt;
+  if (text.size() - i <= 18) {
+    // Too few digits to leave the range: the common case, without the checks.
+    int64_t value = 0;
+    for (; i < text.size(); ++i) {
+      const auto d = static_cast<unsigned>(text[i] - '0');
+      if (d > 9) return std::nullopt;
+      value = value * 10 + static_cast<int64_t>(d);
+    }
+    return negative ? -value : value;
+  }
   // Accumulate negatively so that the minimum value fits.
   int64_t value = 0;
   for (; i < text.size(); ++i) {

@@ -7,6 +7,7 @@
 #include "platform/core/AppFolders.h"
 #include "platform/core/Config.h"
 #include "platform/core/Console.h"
+#include "platform/core/Utf8.h"
 #include "platform/sql/Attempt.h"
 #include "platform/sql/Statement.h"
 #include "platform/sql/Transaction.h"
@@ -38,16 +39,6 @@ std::atomic<uint64_t> g_stopTableGeneration{0};
 std::mutex g_listenersMutex;
 std::vector<std::function<void(DBHelper&)>> g_stopTableListeners;
 
-// Every change of the stop table passes here (it keeps the list of stop
-// names), and so moves the stop-table generation on.
-void refreshStopNamesOf(Connection& db) {
-  auto lock = db.lock();
-  ++g_stopTableGeneration;
-  db.exec("CREATE TEMP TABLE IF NOT EXISTS stop_names(zdname TEXT PRIMARY KEY) WITHOUT ROWID");
-  db.exec("DELETE FROM temp.stop_names");
-  db.exec("INSERT OR IGNORE INTO temp.stop_names SELECT zdname FROM ZD_XX WHERE zdname IS NOT NULL");
-}
-
 // A damaged file (found at open or by any statement later) is never
 // repaired in place or deleted: it is moved aside for whoever wants to look
 // at it, and a new, empty database takes its place. Its version table is
@@ -60,12 +51,14 @@ void replaceDamagedFile(Connection& db) {
     Console::print("database damaged, keeping data in memory: " + path);
   }
   platform::sql::attemptRun("createTables", [&] { createSchema(db); });
-  platform::sql::attemptRun("refreshStopNames", [&] { refreshStopNamesOf(db); });
+  ++g_stopTableGeneration;  // another table now
 }
 
 }  // namespace
 
 uint64_t DBHelper::stopTableGeneration() { return g_stopTableGeneration.load(); }
+
+void DBHelper::stopTableChanging() { ++g_stopTableGeneration; }
 
 void DBHelper::addStopTableListener(std::function<void(DBHelper&)> listener) {
   std::lock_guard lock(g_listenersMutex);
@@ -84,7 +77,14 @@ void DBHelper::stopTableChanged() {
 
 DBHelper::DBHelper() : db_(openDatabase()) {
   createTables();
-  refreshStopNames();
+  rebuildSearchIndexes();
+  // A file found damaged later is replaced by an empty one: the searches
+  // then ask the database until the next update stores a city again.
+  std::weak_ptr<SearchIndexes> indexes = indexes_;
+  db_->setDamageHandler([indexes](Connection& db) {
+    replaceDamagedFile(db);
+    if (auto i = indexes.lock()) i->set(nullptr, nullptr);
+  });
 }
 
 int64_t DBHelper::homeCityCode() {
@@ -137,8 +137,63 @@ void DBHelper::createTables() {
   platform::sql::attemptRun("createTables", [&] { createSchema(*db_); });
 }
 
-void DBHelper::refreshStopNames() {
-  platform::sql::attemptRun("refreshStopNames", [&] { refreshStopNamesOf(*db_); });
+void DBHelper::rebuildSearchIndexes() {
+  std::shared_ptr<const StopNameIndex> names;
+  std::shared_ptr<const LineSearchIndex> lines;
+  platform::sql::attemptRun("rebuildSearchIndexes", [&] {
+    auto lock = db_->lock();
+    // Read anew because the table may be another one (a database opened).
+    ++g_stopTableGeneration;
+    // The stop names in table order, as the station search's query on the
+    // stop table meets them; never through the name index, which would list
+    // them sorted.
+    StopNameIndex::Builder nameBuilder;
+    auto st = db_->prepare("SELECT zdname FROM ZD_XX NOT INDEXED");
+    while (st.step()) {
+      const auto type = st.type(0);
+      if (type == platform::sql::Statement::Type::Null) continue;  // LIKE never finds NULL
+      const std::string bytes = st.blob(0);
+      if (type != platform::sql::Statement::Type::Text || !platform::Utf8::isValid(bytes)) {
+        nameBuilder.addUnmatchable();
+        continue;
+      }
+      nameBuilder.add(bytes);
+    }
+    LineSearchIndex::Builder lineBuilder;
+    auto rows = db_->prepare("SELECT * FROM line_info");
+    while (rows.step()) {
+      const auto type = rows.type(3);
+      if (type != platform::sql::Statement::Type::Null &&
+          (type != platform::sql::Statement::Type::Text || !platform::Utf8::isValid(rows.blob(3))))
+        lineBuilder.addUnmatchable();
+      lineBuilder.add(LineSearchIndex::readRow(rows));
+    }
+    names = nameBuilder.finish();
+    lines = lineBuilder.finish();
+  });
+  // Without indexes (the tables could not be read) every search asks the database.
+  setSearchIndexes(std::move(names), std::move(lines));
+}
+
+void DBHelper::setSearchIndexes(std::shared_ptr<const StopNameIndex> names,
+                                std::shared_ptr<const LineSearchIndex> lines) {
+  indexes_->set(std::move(names), std::move(lines));
+}
+
+std::shared_ptr<const StopNameIndex> DBHelper::stopNames() const {
+  std::lock_guard lock(indexes_->mutex);
+  return indexes_->names;
+}
+
+std::shared_ptr<const LineSearchIndex> DBHelper::lineIndex() const {
+  std::lock_guard lock(indexes_->mutex);
+  return indexes_->lines;
+}
+
+void DBHelper::SearchIndexes::set(std::shared_ptr<const StopNameIndex> n, std::shared_ptr<const LineSearchIndex> l) {
+  std::lock_guard lock(mutex);
+  names = std::move(n);
+  lines = std::move(l);
 }
 
 void DBHelper::resetCityList(const std::vector<SwitchCity>& list) {

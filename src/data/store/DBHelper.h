@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -12,6 +13,8 @@
 #include "data/records/InterfaceBean.h"
 #include "data/records/SwitchCity.h"
 #include "data/store/DBTables.h"
+#include "data/store/LineSearchIndex.h"
+#include "data/store/StopNameIndex.h"
 #include "platform/sql/Connection.h"
 
 namespace data {
@@ -53,19 +56,27 @@ class DBHelper {
   // Runs the twelve creation statements (existing tables stay as they are).
   void createTables();
 
-  // Rebuilds the connection's list of distinct stop names (a temporary
-  // table beside the file's tables, `temp.stop_names`) from the stop table.
-  // The stop-name search reads it: a few thousand names instead of every
-  // stop row on each keystroke. Whoever changes `ZD_XX` calls this in the
-  // same transaction.
-  void refreshStopNames();
+  // The in-memory search indexes of the stop table's distinct names and of
+  // the line table, which the station and line searches read instead of the
+  // tables. Built from the tables when the database opens; whoever changes
+  // `ZD_XX` or `line_info` replaces them once the change is committed, with
+  // indexes built from the rows it stored or read anew. Null while the
+  // tables could not be read: the searches then ask the database.
+  void rebuildSearchIndexes();
+  void setSearchIndexes(std::shared_ptr<const StopNameIndex> names, std::shared_ptr<const LineSearchIndex> lines);
+  std::shared_ptr<const StopNameIndex> stopNames() const;
+  std::shared_ptr<const LineSearchIndex> lineIndex() const;
 
   // A number that changes whenever the stop table may have changed: every
-  // transaction that changes `ZD_XX` (it calls refreshStopNames) and every
-  // opening of a database move it on. Caches of the stop table keep the
-  // number they were built at and are rebuilt when it differs; read it while
-  // holding the connection's lock to pair it with what the table holds.
+  // transaction that changes `ZD_XX` (it calls stopTableChanging) and every
+  // opening or replacement of a database move it on. Caches of the stop
+  // table keep the number they were built at and are rebuilt when it
+  // differs; read it while holding the connection's lock to pair it with
+  // what the table holds.
   static uint64_t stopTableGeneration();
+  // Moves the generation on: whoever changes `ZD_XX` calls this inside its
+  // transaction.
+  static void stopTableChanging();
   // Registers a listener of committed stop-table changes (process-wide).
   static void addStopTableListener(std::function<void(DBHelper&)> listener);
   // Tells the listeners, on the calling thread, that a change of the stop
@@ -99,6 +110,15 @@ class DBHelper {
 
   DBTables tables_;
   std::shared_ptr<platform::sql::Connection> db_;
+  // The two search indexes, shared with the connection's damage handler,
+  // which drops them when it puts an empty file in place.
+  struct SearchIndexes {
+    void set(std::shared_ptr<const StopNameIndex> n, std::shared_ptr<const LineSearchIndex> l);
+    std::mutex mutex;  // guards the two pointers
+    std::shared_ptr<const StopNameIndex> names;
+    std::shared_ptr<const LineSearchIndex> lines;
+  };
+  std::shared_ptr<SearchIndexes> indexes_ = std::make_shared<SearchIndexes>();
 };
 
 }  // namespace data

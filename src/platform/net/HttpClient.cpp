@@ -26,13 +26,24 @@ struct SlistDeleter {
 using HeaderList = std::unique_ptr<curl_slist, SlistDeleter>;
 
 struct Sink {
+  CURL* handle = nullptr;
   std::string body;
   bool overflow = false;
+  bool sized = false;
 };
 
 size_t writeBody(char* data, size_t size, size_t count, void* user) {
   auto* sink = static_cast<Sink*>(user);
   const size_t n = size * count;
+  if (!sink->sized) {
+    // One buffer of the announced length: a large reply is neither copied
+    // while it grows nor held twice at the moment it doubles.
+    sink->sized = true;
+    curl_off_t length = -1;
+    if (curl_easy_getinfo(sink->handle, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) == CURLE_OK && length > 0 &&
+        static_cast<uint64_t>(length) <= HttpClient::kMaxReplyBytes)
+      sink->body.reserve(static_cast<size_t>(length));
+  }
   if (sink->body.size() + n > HttpClient::kMaxReplyBytes) {
     sink->overflow = true;
     return 0;  // makes curl stop with a write error
@@ -84,6 +95,7 @@ std::optional<std::string> perform(const std::string& url, const std::string_vie
   if (!hostOk) return std::nullopt;
 
   Sink sink;
+  sink.handle = h.get();
   long timeoutMs = static_cast<long>(timeout.count() * 1000.0);
   if (timeoutMs < 1) timeoutMs = 1;
 
@@ -93,6 +105,9 @@ std::optional<std::string> perform(const std::string& url, const std::string_vie
   curl_easy_setopt(h.get(), CURLOPT_TIMEOUT_MS, timeoutMs);
   curl_easy_setopt(h.get(), CURLOPT_CONNECTTIMEOUT_MS, timeoutMs);
   curl_easy_setopt(h.get(), CURLOPT_FOLLOWLOCATION, 0L);
+  // Large reads: a stop table of ten megabytes arrives in forty pieces
+  // rather than six hundred.
+  curl_easy_setopt(h.get(), CURLOPT_BUFFERSIZE, 256L * 1024L);
   curl_easy_setopt(h.get(), CURLOPT_WRITEFUNCTION, &writeBody);
   curl_easy_setopt(h.get(), CURLOPT_WRITEDATA, &sink);
 

@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "ManagerTest.h"
+#include "data/StationManager.h"
 #include "platform/core/Thread.h"
 #include "platform/core/UserDefaults.h"
 
@@ -170,6 +171,51 @@ TEST_F(CityManagerTest, AFailureInTheMiddleOfTheReplacementRollsItAllBack) {
   auto indexes = db->prepare("SELECT count(*) FROM sqlite_master WHERE type = 'index' AND tbl_name = 'ZD_XX'");
   indexes.step();
   EXPECT_EQ(indexes.int64(0), 2) << "the lookup indexes come back with the rollback";
+}
+
+TEST_F(CityManagerTest, TheReplacementLeavesTheSchemaAndTheConnectionAsTheyWere) {
+  serveSmallCity(7);
+  auto cm = CityManager::getInstance();
+  auto db = cm->getDBHelper()->getDB();
+  auto schema = [&] {
+    std::vector<std::string> out;
+    auto st = db->prepare("SELECT type, name, sql FROM sqlite_master WHERE sql IS NOT NULL ORDER BY name");
+    while (st.step()) out.push_back(st.text(0) + " " + st.text(1) + " " + st.text(2));
+    return out;
+  };
+  // A view of the stop table (the app has none) goes on showing the table.
+  db->exec("CREATE VIEW stop_names_seen AS SELECT DISTINCT zdname FROM ZD_XX");
+  const auto before = schema();
+  ASSERT_TRUE(cm->updateCityServer(false));
+  serveSmallCity(8);
+  ASSERT_TRUE(cm->updateCityServer(false));
+  // The stop table is replaced by one of its own creation text, with the
+  // same lookup indexes, and nothing is left over.
+  EXPECT_EQ(schema(), before);
+  EXPECT_EQ(count("stop_names_seen"), 5);
+  // Deleted rows of every other table are still wiped from the file.
+  auto secure = db->prepare("PRAGMA secure_delete");
+  ASSERT_TRUE(secure.step());
+  EXPECT_EQ(secure.int64(0), 1);
+}
+
+TEST_F(CityManagerTest, AReplyWithALaterListStoresThatListOnly) {
+  const auto list = [](const std::vector<nlohmann::json>& stops) { return nlohmann::json(stops); };
+  const auto first = list({stop("Old A", 1, 700, "O7", 0), stop("Old B", 2, 700, "O7", 0)});
+  const auto second = list({stop("New A", 1, 800, "N8", 1), stop("New B", 2, 800, "N8", 1)});
+  server_.reply("/tolmschedule/PhoneQueryAction!getVersion.shtml", R"({"versionNumber":"3"})");
+  server_.reply("/tolmschedule/PhoneQueryAction!getZDXX.shtml",
+                R"({"list":)" + first.dump() + R"(,"list":)" + second.dump() + "}");
+  auto cm = CityManager::getInstance();
+  ASSERT_TRUE(cm->updateCityServer(false));
+  auto db = cm->getDBHelper()->getDB();
+  auto st = db->prepare("SELECT rowid, line, zdname FROM ZD_XX ORDER BY rowid");
+  std::vector<std::string> rows;
+  while (st.step()) rows.push_back(std::to_string(st.int64(0)) + " " + std::to_string(st.int64(1)) + " " + st.text(2));
+  EXPECT_EQ(rows, (std::vector<std::string>{"1 800 New A", "2 800 New B"}));
+  EXPECT_EQ(count("line_info"), 1);
+  EXPECT_EQ(data::StationManager().queryStations("Old"), std::vector<std::string>{});
+  EXPECT_EQ(data::StationManager().queryStations("New"), (std::vector<std::string>{"New A", "New B"}));
 }
 
 // The stored version vouches for the stop table and the line table only

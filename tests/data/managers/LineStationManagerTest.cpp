@@ -150,7 +150,8 @@ TEST_F(LineStationManagerTest, StopNameSearchFollowsEveryChangeOfTheStopTable) {
   cm->getDBHelper()->getDB()->exec("CREATE TRIGGER refuse BEFORE INSERT ON line_info BEGIN SELECT RAISE(ABORT, 'no'); END");
   serveStops(nlohmann::json::array({stop("Other", 1, 301, "O", 0)}), 9);
   EXPECT_FALSE(cm->updateCityServer(false));
-  EXPECT_EQ(stations_->queryStations("eta"), (std::vector<std::string>{"Eta", "Zeta"}));
+  // In the order the stop table names them, as the query on the table lists them.
+  EXPECT_EQ(stations_->queryStations("eta"), (std::vector<std::string>{"Zeta", "Eta"}));
   // A change of city empties the stop table, and the names with it.
   server_.reply("/tolmschedule/PhoneQueryAction!getZDXX.shtml", "", StubServer::Mode::Drop);
   EXPECT_FALSE(cm->updateCityServer(true));

@@ -1,0 +1,104 @@
+#pragma once
+
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "AppTest.h"
+#include "BusDataServer.h"
+#include "RealShapedCity.h"
+#include "data/CityManager.h"
+#include "data/ConstData.h"
+#include "platform/core/AppFolders.h"
+#include "platform/sql/Statement.h"
+
+// A real-shaped city for the benchmarks: the Staten Island network replicated
+// `copies` times (1: the island itself, 4,585 stop rows; 20: about 92,000),
+// served by the local bus-data server over loopback, with a temporary app
+// home of its own whose database holds the city once `load()` has run.
+//
+// Several cities may live side by side; `use()` makes one the app's current
+// home and query service (the city manager is made anew on its database).
+class BenchCity {
+ public:
+  explicit BenchCity(int copies)
+      : dir_(testsupport::makeTempDir("busrider-bench-")),
+        files_(testsupport::RealShapedCity::write(dir_ / "data", copies)),
+        server_(serverOptions(files_)) {
+    std::filesystem::create_directories(dir_ / "home");
+  }
+  ~BenchCity() {
+    data::CityManager::resetInstance();
+    std::error_code ec;
+    std::filesystem::remove_all(dir_, ec);
+  }
+  BenchCity(const BenchCity&) = delete;
+  BenchCity& operator=(const BenchCity&) = delete;
+
+  // Makes this city the current one; stores its stop table on first use.
+  bool use() {
+    if (current_ != this) {
+      data::CityManager::resetInstance();
+      platform::AppFolders::setHome(home());
+      data::ConstData::reset();
+      data::ConstData::setQueryUrl(server_.queryUrl());
+      current_ = this;
+    }
+    if (!loaded_) loaded_ = data::CityManager::getInstance()->updateCityServer(true);
+    return loaded_;
+  }
+  // Forgets the stored version, so that the next update replaces the stop
+  // table as a launch does when the server has a newer one.
+  void forgetVersion() { data::CityManager::getInstance()->getDBHelper()->getDB()->exec("DELETE FROM ZD_Ver"); }
+
+  std::filesystem::path home() const { return dir_ / "home"; }
+  std::string queryUrl() const { return server_.queryUrl(); }
+  size_t rows() const { return files_.rows; }
+  testsupport::BusDataServer& server() { return server_; }
+
+  // What a rider types, one keystroke after another, in the station search:
+  // a street name letter by letter, mixed case, LIKE's wildcards, a quote
+  // and a text that matches nothing.
+  static const std::vector<std::string>& stationKeystrokes() {
+    static const std::vector<std::string> typed = {
+        "R",  "RI",    "RIC",    "RICH",     "RICHM", "RICHMOND", "RICHMOND ", "RICHMOND A", "RICHMOND AV",
+        "RICHMOND AV/", "richmond av/fo", "F", "Fo", "For", "FOREST", "/", "%", "_", "'", "S'", "Q", "QQ"};
+    return typed;
+  }
+  // The same in the line search (names such as "S40", "SIM33C", "B44").
+  static const std::vector<std::string>& lineKeystrokes() {
+    static const std::vector<std::string> typed = {"S",    "S4", "S40", "S7",  "S79", "SIM", "SIM3", "SIM33",
+                                                   "b",    "B4", "b44", "X1",  "%",   "_",   "'",    "Z"};
+    return typed;
+  }
+
+  // Where the shared data lies when the environment does not say: beside
+  // the sources the benchmark was built from. Call first thing in main.
+  static void findSharedData() { setenv("BUSRIDER_SOURCE_DIR", BUSRIDER_SOURCE_DIR_DEFAULT, /*overwrite=*/0); }
+
+  // The city of `copies` copies, made on first use and kept for the run.
+  static BenchCity& get(int copies) {
+    static std::map<int, std::unique_ptr<BenchCity>> cities;
+    auto& c = cities[copies];
+    if (!c) c = std::make_unique<BenchCity>(copies);
+    return *c;
+  }
+
+ private:
+  static testsupport::BusDataServer::Options serverOptions(const testsupport::RealShapedCity& files) {
+    testsupport::BusDataServer::Options o;
+    o.stopsFile = files.stopsFile;
+    o.scheduleFile = files.scheduleFile;
+    return o;
+  }
+  inline static BenchCity* current_ = nullptr;
+
+  std::filesystem::path dir_;
+  testsupport::RealShapedCity files_;
+  testsupport::BusDataServer server_;
+  bool loaded_ = false;
+};

@@ -1,0 +1,99 @@
+#include "data/store/StopNameIndex.h"
+
+#include <string.h>
+
+#include <functional>
+#include <numeric>
+
+#include "data/store/LikePattern.h"
+
+namespace data {
+
+void StopNameIndex::Builder::add(std::string_view name) {
+  // LIKE reads a name only up to a NUL character; such a name is left to it.
+  if (name.find('\0') != std::string_view::npos) exact_ = false;
+  const size_t mask = slots_.size() - 1;
+  for (size_t i = std::hash<std::string_view>()(name) & mask;; i = (i + 1) & mask) {
+    const uint32_t id = slots_[i];
+    if (id == kEmpty) {
+      const auto next = static_cast<uint32_t>(starts_.size() - 1);
+      names_.append(name);
+      names_ += '\0';
+      starts_.push_back(static_cast<uint32_t>(names_.size()));
+      slots_[i] = next;
+      if ((next + 1) * 2 > slots_.size()) grow();
+      return;
+    }
+    if (std::string_view(names_).substr(starts_[id], starts_[id + 1] - starts_[id] - 1) == name) return;
+  }
+}
+
+void StopNameIndex::Builder::grow() {
+  std::vector<uint32_t> slots(slots_.size() * 2, kEmpty);
+  const size_t mask = slots.size() - 1;
+  for (uint32_t id = 0; id + 1 < starts_.size(); ++id) {
+    const std::string_view name = std::string_view(names_).substr(starts_[id], starts_[id + 1] - starts_[id] - 1);
+    size_t i = std::hash<std::string_view>()(name) & mask;
+    while (slots[i] != kEmpty) i = (i + 1) & mask;
+    slots[i] = id;
+  }
+  slots_.swap(slots);
+}
+
+std::shared_ptr<const StopNameIndex> StopNameIndex::Builder::finish() {
+  auto index = std::make_shared<StopNameIndex>();
+  index->folded_ = LikePattern::fold(names_);
+  index->names_ = std::move(names_);
+  index->starts_ = std::move(starts_);
+  index->exact_ = exact_;
+  *this = Builder();
+  return index;
+}
+
+std::shared_ptr<const StopNameIndex> StopNameIndex::of(const std::vector<std::string>& names) {
+  Builder b;
+  for (const auto& n : names) b.add(n);
+  return b.finish();
+}
+
+std::optional<std::vector<uint32_t>> StopNameIndex::search(std::string_view text) const {
+  const LikePattern like(text, LikePattern::Shape::Contains);
+  if (!exact_ || !like.usable()) return std::nullopt;
+  const auto count = static_cast<uint32_t>(size());
+  std::vector<uint32_t> found;
+  if (like.matchesEverything()) {
+    found.resize(count);
+    std::iota(found.begin(), found.end(), 0u);
+    return found;
+  }
+  if (!like.isLiteral()) {
+    for (uint32_t id = 0; id < count; ++id)
+      if (like.matches(folded(id))) found.push_back(id);
+    return found;
+  }
+  // A plain text: one search through all the names at once; the NUL after
+  // each name keeps a hit inside one name. After a hit, the search goes on
+  // with the next name.
+  const std::string& literal = like.literal();
+  const char* base = folded_.data();
+  const char* end = base + folded_.size();
+  uint32_t id = 0;
+  for (const char* from = base; from < end;) {
+    const void* hit = memmem(from, static_cast<size_t>(end - from), literal.data(), literal.size());
+    if (!hit) break;
+    const auto at = static_cast<uint32_t>(static_cast<const char*>(hit) - base);
+    while (starts_[id + 1] <= at) ++id;
+    found.push_back(id);
+    from = base + starts_[++id];
+  }
+  return found;
+}
+
+std::vector<std::string> StopNameList::toVector() const {
+  std::vector<std::string> out;
+  out.reserve(ids_.size());
+  for (uint32_t id : ids_) out.emplace_back(index_->name(id));
+  return out;
+}
+
+}  // namespace data

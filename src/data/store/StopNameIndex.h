@@ -1,0 +1,87 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace data {
+
+// The distinct stop names of the stop table, in the order in which the
+// table first names them (the order in which the database lists them for
+// the station search's query on the stop table), searched in memory with
+// LIKE's rules: a keystroke of the station search looks through a few
+// hundred kilobytes instead of every stop row. The database stays the source
+// of truth: the index is built from the rows as they are stored, or read
+// from the table, and replaced whenever the table changes.
+//
+// Immutable once built and shared (`std::shared_ptr<const StopNameIndex>`)
+// between the database owner and the search results that point into it;
+// any thread may read it.
+class StopNameIndex {
+ public:
+  // Collects the names of the stop rows in table order, each once.
+  class Builder {
+   public:
+    void add(std::string_view name);
+    // A name LIKE cannot be matched against in memory (not UTF-8, or
+    // holding a NUL): the index will send every search to the database.
+    void addUnmatchable() { exact_ = false; }
+    std::shared_ptr<const StopNameIndex> finish();
+
+   private:
+    void grow();
+    std::string names_;
+    std::vector<uint32_t> starts_{0};
+    std::vector<uint32_t> slots_ = std::vector<uint32_t>(1024, kEmpty);
+    bool exact_ = true;
+    static constexpr uint32_t kEmpty = UINT32_MAX;
+  };
+
+  // An index of the given names in the given order (assumed distinct).
+  static std::shared_ptr<const StopNameIndex> of(const std::vector<std::string>& names);
+
+  size_t size() const { return starts_.size() - 1; }
+  std::string_view name(uint32_t id) const {
+    return std::string_view(names_).substr(starts_[id], starts_[id + 1] - starts_[id] - 1);
+  }
+  // False when some stored name cannot be matched in memory.
+  bool exact() const { return exact_; }
+
+  // The names that contain `text` as LIKE "%text%" finds them, in index
+  // order; absent when the text must be searched by the database instead.
+  std::optional<std::vector<uint32_t>> search(std::string_view text) const;
+
+ private:
+  std::string_view folded(uint32_t id) const {
+    return std::string_view(folded_).substr(starts_[id], starts_[id + 1] - starts_[id] - 1);
+  }
+
+  std::string names_;   // every name followed by a NUL
+  std::string folded_;  // the same, ASCII letters made small
+  std::vector<uint32_t> starts_;  // where each name starts, and the end
+  bool exact_ = true;
+};
+
+// Stop names found by a search: positions in a shared name index, so that a
+// search that finds tens of thousands of names copies none of them. A plain
+// value; copies share the index.
+class StopNameList {
+ public:
+  StopNameList() = default;
+  StopNameList(std::shared_ptr<const StopNameIndex> index, std::vector<uint32_t> ids)
+      : index_(std::move(index)), ids_(std::move(ids)) {}
+
+  size_t size() const { return ids_.size(); }
+  bool empty() const { return ids_.empty(); }
+  std::string operator[](size_t i) const { return std::string(index_->name(ids_[i])); }
+  std::vector<std::string> toVector() const;
+
+ private:
+  std::shared_ptr<const StopNameIndex> index_;
+  std::vector<uint32_t> ids_;
+};
+
+}  // namespace data

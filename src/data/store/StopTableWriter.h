@@ -1,0 +1,48 @@
+#pragma once
+
+#include <cstddef>
+#include <memory>
+
+#include "data/server/StopTableReader.h"
+#include "data/store/LineTableBuilder.h"
+#include "data/store/StopNameIndex.h"
+#include "platform/sql/Statement.h"
+
+namespace platform::sql {
+class Connection;
+}
+
+namespace data {
+
+// Stores the stops of the stop-table reply in `ZD_XX` as the reader hands
+// them over, one prepared insert per stop, and meanwhile collects what is
+// derived from them: the line rows (LineTableBuilder) and the distinct stop
+// names (StopNameIndex). A stop without its line code or direction cannot be
+// stored or placed on a line: it is counted and left out.
+//
+// Made by the stop-table update inside its transaction on the database's
+// connection, and used only there: `ZD_XX` must be empty when it starts.
+class StopTableWriter : public StopTableReader::Sink {
+ public:
+  explicit StopTableWriter(platform::sql::Connection& db);
+
+  void stop(const StopRow& row) override;
+  // A later list in the reply: the rows stored so far go again.
+  void restart() override;
+
+  size_t stored() const { return stored_; }
+  size_t incomplete() const { return incomplete_; }
+  const LineTableBuilder& lines() const { return lines_; }
+  // The distinct names of the rows stored (once; the writer forgets them).
+  std::shared_ptr<const StopNameIndex> names() { return names_.finish(); }
+
+ private:
+  platform::sql::Connection& db_;
+  platform::sql::Statement insert_;
+  LineTableBuilder lines_;
+  StopNameIndex::Builder names_;
+  size_t stored_ = 0;
+  size_t incomplete_ = 0;
+};
+
+}  // namespace data

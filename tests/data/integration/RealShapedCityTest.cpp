@@ -1,0 +1,204 @@
+// The stop-table update and the two searches on a real-shaped city (Staten
+// Island replicated three times, 13,755 stop rows with real name lengths)
+// served by the local bus-data server, held to the plain reading of the same
+// data: the rows the JSON library's reader reads, stored in reply order; the
+// line table as the per-line queries on the stored rows derive it; and for a
+// table of typed texts, the very names and lines that the searches' LIKE
+// queries find, in the same order, on a copy of the tables without the
+// lookup indexes.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "BusDataServer.h"
+#include "DataTest.h"
+#include "RealShapedCity.h"
+#include "data/CityManager.h"
+#include "data/ConstData.h"
+#include "data/LineManager.h"
+#include "data/StationManager.h"
+#include "data/server/StopTableSaxReader.h"
+#include "data/store/DBTables.h"
+#include "platform/sql/Statement.h"
+
+using data::CityManager;
+using testsupport::BusDataServer;
+
+namespace {
+
+constexpr int kCopies = 3;
+
+std::string readFile(const std::filesystem::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+std::string number(double v) {
+  std::ostringstream s;
+  s.precision(17);
+  s << v;
+  return s.str();
+}
+
+}  // namespace
+
+class RealShapedCityTest : public testsupport::DataTest {
+ protected:
+  static void SetUpTestSuite() {
+    dir_ = new std::filesystem::path(testsupport::makeTempDir("busrider-city-"));
+    city_ = new testsupport::RealShapedCity(testsupport::RealShapedCity::write(*dir_, kCopies));
+  }
+  static void TearDownTestSuite() {
+    std::filesystem::remove_all(*dir_);
+    delete city_;
+    delete dir_;
+  }
+
+  void SetUp() override {
+    DataTest::SetUp();
+    BusDataServer::Options o;
+    o.stopsFile = city_->stopsFile;
+    o.scheduleFile = city_->scheduleFile;
+    server_ = std::make_unique<BusDataServer>(o);
+    data::ConstData::setQueryUrl(server_->queryUrl());
+    ASSERT_TRUE(CityManager::getInstance()->updateCityServer(false));
+  }
+  void TearDown() override {
+    DataTest::TearDown();
+    server_.reset();
+  }
+
+  std::shared_ptr<platform::sql::Connection> db() { return CityManager::getInstance()->getDBHelper()->getDB(); }
+
+  // The stop table and the line table copied, row for row in table order,
+  // into tables of their exact creation texts without any of our indexes.
+  void copyToPlainTables() {
+    auto d = db();
+    d->exec("ATTACH DATABASE ':memory:' AS plain");
+    for (const auto& layout : data::tableLayouts()) {
+      if (layout.name != "ZD_XX" && layout.name != "line_info") continue;
+      auto text = data::creationText(layout);
+      text.replace(text.find(layout.name), layout.name.size(), "plain." + layout.name);
+      d->exec(text);
+      d->exec("INSERT INTO plain." + layout.name + " SELECT * FROM main." + layout.name + " ORDER BY rowid");
+    }
+  }
+
+  // The rows of a query as "a|b|c" texts; `param` is bound to its "?".
+  std::vector<std::string> rows(const std::string& sql, const std::optional<std::string>& param = std::nullopt) {
+    std::vector<std::string> out;
+    auto st = db()->prepare(sql);
+    if (param) st.bind(1, *param);
+    while (st.step()) {
+      std::string row;
+      for (int i = 0; i < st.columnCount(); ++i) {
+        if (i) row += "|";
+        row += st.isNull(i) ? "NULL" : st.type(i) == platform::sql::Statement::Type::Real ? number(st.real(i)) : st.text(i);
+      }
+      out.push_back(row);
+    }
+    return out;
+  }
+
+  static std::filesystem::path* dir_;
+  static testsupport::RealShapedCity* city_;
+  std::unique_ptr<BusDataServer> server_;
+};
+
+std::filesystem::path* RealShapedCityTest::dir_ = nullptr;
+testsupport::RealShapedCity* RealShapedCityTest::city_ = nullptr;
+
+TEST_F(RealShapedCityTest, TheUpdateStoresTheRowsTheReferenceReaderReads) {
+  const auto reference = data::StopTableSaxReader::read(readFile(city_->stopsFile));
+  ASSERT_TRUE(reference);
+  std::vector<std::string> want;
+  int64_t rowid = 0;
+  for (const auto& z : reference->stops) {
+    if (!z.xl || !z.sxx) continue;
+    want.push_back(std::to_string(++rowid) + "|" + std::to_string(*z.xl) + "|" + z.xlName.value_or("NULL") + "|" +
+                   std::to_string(*z.zd) + "|" + *z.zdname + "|" + std::to_string(*z.sxx) + "|" + number(*z.jd) +
+                   "|" + number(*z.wd) + "|NULL");
+  }
+  ASSERT_EQ(want.size(), city_->rows);
+  EXPECT_EQ(rows("SELECT rowid, * FROM ZD_XX ORDER BY rowid"), want);
+}
+
+TEST_F(RealShapedCityTest, TheLineTableIsWhatThePerLineQueriesDerive) {
+  copyToPlainTables();
+  // Lines in the order the stop table first names them, each direction's
+  // stops in travel order, exactly as the queries on the plain table give.
+  std::vector<std::string> want;
+  int gid = 0;
+  int missing = 0;
+  for (const auto& line : rows("SELECT DISTINCT line FROM plain.ZD_XX")) {
+    for (const char* sxx : {"0", "1"}) {
+      const auto stops = rows("SELECT lineName, zdname FROM plain.ZD_XX WHERE line = " + line + " and sxx = " + sxx +
+                              " ORDER BY zd" + (sxx[0] == '1' ? " DESC" : ""));
+      if (stops.empty()) {
+        ++missing;
+        continue;
+      }
+      const auto split = [](const std::string& row) { return std::make_pair(row.substr(0, row.find('|')), row.substr(row.find('|') + 1)); };
+      const auto first = split(stops.front());
+      const std::string second = stops.size() > 1 ? split(stops[1]).second : "";
+      want.push_back(std::to_string(++gid) + "|" + line + "|" + sxx + "|" + first.first + "|" + first.second + ";" +
+                     second + "|" + split(stops.back()).second);
+    }
+  }
+  EXPECT_EQ(rows("SELECT * FROM line_info ORDER BY gid"), want);
+  int printed = 0;
+  for (const auto& l : console_->lines()) printed += l.rfind("first line = ", 0) == 0;
+  EXPECT_EQ(printed, missing);
+}
+
+TEST_F(RealShapedCityTest, SearchesFindWhatTheirQueriesFindOnThePlainTables) {
+  copyToPlainTables();
+  const std::vector<std::string> stationTexts = {
+      "", "R", "r", "RICH", "richmond av", "Richmond Av/", "AV/", "/", " ", "(B)", "(b)", "(M)", "%", "%%", "_",
+      "__", "R_C", "%AV%", "A%V", "_ICH", "'", "ST'", "St. George", "ST. GEORGE", "Q", "QQQ", "HYLAN BLVD/",
+      "RICHMOND AV/FOREST AV (B)", "1", "0", "&", "-", ".", "é", "站", "\\", "[", std::string("A\0B", 3), "\xff",
+      std::string(300, 'A')};
+  data::StationManager stations;
+  for (const auto& text : stationTexts) {
+    const auto want = rows("SELECT DISTINCT zdName FROM plain.ZD_XX WHERE zdName LIKE ?", "%" + text + "%");
+    EXPECT_EQ(stations.queryStations(text), want) << "station text [" << text << "]";
+    EXPECT_EQ(stations.findStations(text).toVector(), want) << "station text [" << text << "]";
+  }
+
+  const std::vector<std::optional<std::string>> lineTexts = {
+      std::nullopt, "", "S", "s", "S4", "S40", "SIM", "sim3", "B", "b44", "M", "X1", "%", "_", "S_0", "%0",
+      "%4%", "'", "Z", "S79-", "s79-sbs", std::string("S\0", 2), "\xff"};
+  data::LineManager lines;
+  for (const auto& text : lineTexts) {
+    const auto want = text ? rows("SELECT gid, lineName FROM plain.line_info WHERE lineName LIKE ?", *text + "%")
+                           : rows("SELECT gid, lineName FROM plain.line_info");
+    std::vector<std::string> got;
+    for (const auto& l : lines.queryLines(text)) got.push_back(std::to_string(*l.gid) + "|" + *l.lineName);
+    EXPECT_EQ(got, want) << "line text [" << text.value_or("<none>") << "]";
+  }
+}
+
+TEST_F(RealShapedCityTest, ANewStartFindsTheSameNamesAndLines) {
+  data::StationManager before;
+  data::LineManager linesBefore;
+  std::vector<std::vector<std::string>> names;
+  std::vector<size_t> lineCounts;
+  for (const char* text : {"", "RICH", "_ICH", "(M)"}) {
+    names.push_back(before.queryStations(text));
+    lineCounts.push_back(linesBefore.queryLines(std::string(text)).size());
+  }
+  // A new start reads the indexes back from the stored tables.
+  CityManager::resetInstance();
+  data::StationManager after;
+  data::LineManager linesAfter;
+  size_t i = 0;
+  for (const char* text : {"", "RICH", "_ICH", "(M)"}) {
+    EXPECT_EQ(after.queryStations(text), names[i]) << text;
+    EXPECT_EQ(linesAfter.queryLines(std::string(text)).size(), lineCounts[i]) << text;
+    ++i;
+  }
+  EXPECT_EQ(names.front().size(), rows("SELECT DISTINCT zdname FROM ZD_XX").size());
+}
