@@ -6,7 +6,7 @@
 #include <tuple>
 
 #include "platform/location/Location.h"
-#include "platform/map/MapPoint.h"
+#include "platform/map/MapGeometry.h"
 
 namespace platform::map {
 

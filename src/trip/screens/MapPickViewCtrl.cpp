@@ -1,8 +1,7 @@
 #include "trip/screens/MapPickViewCtrl.h"
 
 #include "platform/core/Console.h"
-#include "platform/ui/NavigationBar.h"
-#include "platform/ui/Window.h"
+#include "trip/screens/CityMap.h"
 #include "trip/screens/TakeBusViewCtrl.h"
 
 namespace trip {
@@ -14,11 +13,7 @@ MapPickViewCtrl::~MapPickViewCtrl() {
 }
 
 void MapPickViewCtrl::loadView() {
-  // The map is the whole screen below the navigation bar.
-  _mapView = std::make_shared<platform::map::MapView>(
-      platform::Rect(0, 0, platform::ui::Window::kWidth,
-                     platform::ui::Window::kHeight - platform::ui::Window::kStatusBarHeight -
-                         platform::ui::NavigationBar::kHeight));
+  _mapView = makeCityMap();
   setView(_mapView);
 }
 
@@ -36,12 +31,14 @@ void MapPickViewCtrl::viewDidLoad() {
 }
 
 void MapPickViewCtrl::viewWillAppear(bool) {
+  if (_mapView) _mapView->viewWillAppear();
   if (_locService) _locService->setDelegate(this);
   if (_mapView) _mapView->setDelegate(this);
   if (_search) _search->setDelegate(this);
 }
 
 void MapPickViewCtrl::viewWillDisappear(bool) {
+  if (_mapView) _mapView->viewWillDisappear();
   if (_mapView) _mapView->setDelegate(nullptr);
   if (_locService) _locService->setDelegate(nullptr);
   if (_search) _search->setDelegate(nullptr);

@@ -4,7 +4,7 @@
 
 #include "AppTest.h"
 #include "platform/map/DeviceMapService.h"
-#include "platform/map/MapPoint.h"
+#include "platform/map/MapGeometry.h"
 
 using namespace platform::map;
 
