@@ -21,10 +21,6 @@ using platform::map::PoiInfo;
 
 namespace {
 
-constexpr double kSearchBarTop = 20.0;
-constexpr double kSearchBarHeight = 44.0;
-constexpr double kHeaderHeight = 16.0;
-constexpr double kHeaderAlpha = 0.5;
 constexpr int kHomeRow = 0;
 constexpr int kWorkRow = 1;
 constexpr int kCurrentRow = 2;
@@ -32,14 +28,6 @@ constexpr int kFirstHistoryRow = 3;
 
 // Buttons of the choice alert "设置为".
 enum ChoiceButton { kCancel = 0, kAsStart, kAsEnd, kAsHome, kAsWork };
-
-std::shared_ptr<Button> controlButton(const platform::Rect& frame, const std::string& title) {
-  auto b = std::make_shared<Button>(ButtonType::System, frame);
-  b->setTitle_forState(title, ControlState::Normal);
-  b->setTitleColor_forState(platform::Color::rgb255(0, 122, 255), ControlState::Normal);
-  b->titleLabel()->setFont(platform::Font::systemFontOfSize(13));
-  return b;
-}
 
 bool hasName(const TakeBusViewCtrl::Place& place) { return place && place->name; }
 
@@ -63,24 +51,14 @@ TakeBusViewCtrl::~TakeBusViewCtrl() {
 void TakeBusViewCtrl::loadView() {
   // The screen definition: the two fields under the navigation bar, each with
   // a button that picks its place on the map, and the swap button.
-  auto root = std::make_shared<View>(platform::Rect(0, 0, Window::kWidth, Window::kHeight));
-  root->setBackgroundColor(platform::Color::whiteColor());
-  setView(root);
-  auto field = [&](double y, const char* placeholder) {
-    auto f = std::make_shared<TextField>(platform::Rect(10, y, 220, 36));
-    f->borderStyle = TextBorderStyle::RoundedRect;
-    f->font = platform::Font::systemFontOfSize(15);
-    f->setPlaceholder(placeholder);
-    root->addSubview(f);
-    return f;
-  };
-  auto start = field(74, "起点");
-  auto end = field(118, "终点");
+  auto root = loadFields(220);
+  auto start = startText.lock();
+  auto end = endText.lock();
+  start->setPlaceholder("起点");
+  end->setPlaceholder("终点");
   start->addTarget(this, &TakeBusViewCtrl::startTouchDown, ControlEvent::TouchDown);
   start->addTarget(this, &TakeBusViewCtrl::startBeginText, ControlEvent::EditingDidBegin);
   end->addTarget(this, &TakeBusViewCtrl::endTouchDown, ControlEvent::TouchDown);
-  startText = start;
-  endText = end;
   // Each map button names its field, then opens the picker.
   std::weak_ptr<Object> weak = weak_from_this();
   auto openPicker = [weak](Object*) {
@@ -115,33 +93,10 @@ void TakeBusViewCtrl::viewDidLoad() {
   _resultList = PlaceList{};
   reloadHistory();
 
-  // The bar lies where the navigation bar is; search mode hides that bar.
-  _searchBar = std::make_shared<SearchBar>(platform::Rect(0, kSearchBarTop, root->frame().width(), kSearchBarHeight));
-  _searchBar->setDelegate(this);
-  _searchBar->barTintColor = platform::Color::blueColor();
-  _searchDisplay = SearchDisplayController::create(_searchBar, this);
-  _searchDisplay->setSearchResultsDataSource(this);
-  _searchDisplay->setSearchResultsDelegate(this);
-  _searchDisplay->searchResultsTableView()->setHidden(false);
-
-  // The list starts below the destination field and ends above the tab bar.
-  auto end = endText.lock();
-  const double top =
-      end ? end->convertPointToView(end->bounds().origin, root.get()).y + end->bounds().height() + 10.0 : 0.0;
-  auto tabs = tabBarController();
-  const double tabBarHeight = tabs ? tabs->tabBar()->bounds().height() : 0;
-  const auto bounds = root->bounds();
-  _tableResult = std::make_shared<TableView>(
-      platform::Rect(0, top, bounds.width(), bounds.height() - top - tabBarHeight), TableViewStyle::Plain);
-  _tableResult->setDelegate(this);
-  _tableResult->setDataSource(this);
-  root->addSubview(_searchBar);
-  root->addSubview(_tableResult);
-
+  makeSearchAndList();
   _waitHUD = std::make_shared<ProgressHUD>(root);
   _waitHUD->dimBackground = true;
-  _alert = std::make_shared<AlertView>("提示", "设置为", this, std::optional<std::string>("取消"));
-  for (const char* title : {"起点", "终点", "我的家", "公司"}) _alert->addButtonWithTitle(title);
+  makeChoiceAlert({"起点", "终点", "我的家", "公司"});
   _bMask = false;
   _transitRouteSearchOption = std::make_shared<platform::map::TransitRoutePlanOption>();
 }
@@ -151,11 +106,7 @@ void TakeBusViewCtrl::viewWillAppear(bool) {
   if (_searcher) _searcher->setDelegate(this);
   if (_searcher2) _searcher2->setDelegate(this);
   if (_geoSearch) _geoSearch->setDelegate(this);
-  if (auto tabs = tabBarController()) {
-    tabs->navigationItem()->setRightBarButtonItem_animated(
-        std::make_shared<BarButtonItem>("搜索", BarButtonItemStyle::Done, targetAction(this, &TakeBusViewCtrl::searchSelect)),
-        false);
-  }
+  showSearchButton(targetAction(this, &TakeBusViewCtrl::searchSelect));
   if (_TransitList) _TransitList->clear();
   dissmissSearchView();
 }
@@ -173,16 +124,6 @@ void TakeBusViewCtrl::viewWillDisappear(bool) {
   endSearchBarEditing();
 }
 
-void TakeBusViewCtrl::endSearchBarEditing() {
-  if (!_searchBar) return;
-  _searchBar->endEditing(true);
-  _searchBar->resignFirstResponder();
-}
-
-void TakeBusViewCtrl::showMessage(const std::string& message) {
-  std::make_shared<AlertView>("提示", message, this, std::optional<std::string>("YES"))->show();
-}
-
 void TakeBusViewCtrl::reloadHistory() {
   PoiInfo home = _homeAddr ? *_homeAddr : PoiInfo{};
   PoiInfo work = _workAddr ? *_workAddr : PoiInfo{};
@@ -193,27 +134,6 @@ void TakeBusViewCtrl::reloadHistory() {
 }
 
 // Search mode.
-
-void TakeBusViewCtrl::showSearchView() {
-  if (auto nav = navigationController()) nav->setNavigationBarHidden(true, false);
-  if (_searchDisplay) _searchDisplay->setActive_animated(true, false);
-  _bMask = true;
-}
-
-void TakeBusViewCtrl::dissmissSearchView() {
-  if (auto nav = navigationController()) nav->setNavigationBarHidden(false, false);
-  if (_searchDisplay) _searchDisplay->setActive_animated(false, false);
-  for (const auto& field : {startText.lock(), endText.lock()})
-    if (field) field->setEnabled(true);
-  _bMask = false;
-}
-
-void TakeBusViewCtrl::beginSearch(int64_t which) {
-  _nText = which;
-  if (auto field = (which == 0 ? startText : endText).lock()) field->setEnabled(false);
-  showSearchView();
-  if (_searchBar) _searchBar->becomeFirstResponder();
-}
 
 void TakeBusViewCtrl::startTouchDown(Object*) { beginSearch(0); }
 
@@ -239,18 +159,6 @@ void TakeBusViewCtrl::changeText(Object*) {
 
 void TakeBusViewCtrl::searchBarTextDidEndEditing(SearchBar&) {
   if (_resultList) _resultList->clear();
-}
-
-void TakeBusViewCtrl::searchBarCancelButtonClicked(SearchBar&) {
-  dissmissSearchView();
-  endSearchBarEditing();
-}
-
-bool TakeBusViewCtrl::searchBarShouldEndEditing(SearchBar&) {
-  auto results = _searchDisplay ? _searchDisplay->searchResultsTableView() : nullptr;
-  if (results && results->superview() && !results->isHidden()) return !_bMask;
-  dissmissSearchView();
-  return true;
 }
 
 void TakeBusViewCtrl::searchBar_textDidChange(SearchBar& bar, const std::string&) {
@@ -286,14 +194,6 @@ void TakeBusViewCtrl::onGetPoiResult(platform::map::PoiSearch&, const platform::
 }
 
 // The two lists.
-
-std::optional<double> TakeBusViewCtrl::tableView_heightForHeaderInSection(TableView&, int) { return kHeaderHeight; }
-
-std::shared_ptr<View> TakeBusViewCtrl::tableView_viewForHeaderInSection(TableView& tableView, int section) {
-  if (section != 0) return nullptr;
-  return lines::makeSectionHeader(view()->bounds().width(), kHeaderHeight,
-                                  &tableView == _tableResult.get() ? "最近搜索" : "您要找的是不是", kHeaderAlpha);
-}
 
 int TakeBusViewCtrl::tableView_numberOfRowsInSection(TableView& tableView, int) {
   if (&tableView == _tableResult.get())

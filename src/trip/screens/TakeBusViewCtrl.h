@@ -10,14 +10,9 @@
 #include "platform/map/LocationService.h"
 #include "platform/map/PoiSearch.h"
 #include "platform/map/TransitRouteSearch.h"
-#include "platform/ui/AlertView.h"
-#include "platform/ui/Button.h"
 #include "platform/ui/ProgressHUD.h"
-#include "platform/ui/SearchDisplayController.h"
-#include "platform/ui/TableView.h"
-#include "platform/ui/TextField.h"
-#include "platform/ui/ViewController.h"
 #include "trip/planner/TransferManager.h"
+#include "trip/screens/TripPlannerViewCtrl.h"
 
 namespace platform {
 class Timer;
@@ -46,11 +41,7 @@ namespace trip {
 // controller. It owns its views, alert, overlays, map-kit searchers and
 // location service, and is their delegate while shown (and, after a field
 // hand-over or while the picker covers it, still its searchers' delegate).
-class TakeBusViewCtrl : public platform::ui::ViewController,
-                        public platform::ui::SearchBarDelegate,
-                        public platform::ui::TableViewDataSource,
-                        public platform::ui::TableViewDelegate,
-                        public platform::ui::AlertViewDelegate,
+class TakeBusViewCtrl : public TripPlannerViewCtrl,
                         public platform::map::LocationServiceDelegate,
                         public platform::map::PoiSearchDelegate,
                         public platform::map::GeoCodeSearchDelegate,
@@ -85,17 +76,9 @@ class TakeBusViewCtrl : public platform::ui::ViewController,
   // Lists the destination suggestions of an ambiguous search.
   void timerFired(platform::Timer* timer);
 
-  void showSearchView();
-  void dissmissSearchView();
-
   void searchBarTextDidEndEditing(platform::ui::SearchBar& bar) override;
   void searchBar_textDidChange(platform::ui::SearchBar& bar, const std::string& text) override;
-  void searchBarCancelButtonClicked(platform::ui::SearchBar& bar) override;
-  bool searchBarShouldEndEditing(platform::ui::SearchBar& bar) override;
 
-  std::optional<double> tableView_heightForHeaderInSection(platform::ui::TableView& tableView, int section) override;
-  std::shared_ptr<platform::ui::View> tableView_viewForHeaderInSection(platform::ui::TableView& tableView,
-                                                                       int section) override;
   int tableView_numberOfRowsInSection(platform::ui::TableView& tableView, int section) override;
   std::shared_ptr<platform::ui::TableViewCell> tableView_cellForRowAtIndexPath(
       platform::ui::TableView& tableView, const platform::ui::IndexPath& indexPath) override;
@@ -120,11 +103,6 @@ class TakeBusViewCtrl : public platform::ui::ViewController,
   TransferManager _transferMan;
   Place _startPoi;
   Place _endPoi;
-  std::shared_ptr<platform::ui::SearchBar> _searchBar;
-  std::shared_ptr<platform::ui::SearchDisplayController> _searchDisplay;
-  std::shared_ptr<platform::ui::TableView> _tableResult;
-  bool _bMask = false;
-  int64_t _nText = 0;     // which place the results list and the picker fill: 0 start, 1 destination
   Place _selAddr;         // the history place of the choice alert
   int64_t _nMapView = 0;  // 1 from a field or picker hand-over until the screen disappears
   int64_t _nSegue = 0;    // the next hand-over: 0 the fields, 1 position to home, 2 position to work
@@ -144,20 +122,13 @@ class TakeBusViewCtrl : public platform::ui::ViewController,
   std::optional<PlaceList> _resultList;
   std::shared_ptr<platform::map::GeoCodeSearch> _geoSearch;
   std::optional<PlaceList> _endList;
-  std::shared_ptr<platform::ui::AlertView> _alert;
   std::shared_ptr<platform::ui::ProgressHUD> _waitHUD;
-  std::weak_ptr<platform::ui::TextField> startText;
-  std::weak_ptr<platform::ui::TextField> endText;
 
   // The controls of the screen definition beside the fields.
   std::shared_ptr<platform::ui::Button> _startMapButton;
   std::shared_ptr<platform::ui::Button> _endMapButton;
-  std::shared_ptr<platform::ui::Button> _swapButton;
 
  private:
-  void showMessage(const std::string& message);
-  void beginSearch(int64_t field);
-  void endSearchBarEditing();
   // Lists `places` in the results list under the search bar's `prompt`.
   void listSuggestions(const PlaceList& places, int64_t field, const std::string& prompt);
   // The search from the current position to home (1) or work (2).
