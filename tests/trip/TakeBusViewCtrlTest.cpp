@@ -131,6 +131,15 @@ class TakeBusViewCtrlTest : public TripScreenTest {
     }
     app_->layout();
   }
+  // A search from the fields, Snug Harbor to the mall, and back: both enter the history.
+  void searchSnugHarborToTheMall() {
+    choose(0, "snug harbor");
+    choose(1, "mall");
+    kit_->queueRoutes({route({"S40路"})});
+    ASSERT_TRUE(pressSearch());
+    advance(platform::Seconds(0));
+    ASSERT_TRUE(app_->goBack());
+  }
   bool printed(const std::string& line) {
     const auto lines = console_->lines();
     return std::find(lines.begin(), lines.end(), line) != lines.end();
@@ -363,12 +372,7 @@ TEST_F(TakeBusViewCtrlTest, NoPlanShowsSorryNotFoundForTwoSeconds) {
 
 TEST_F(TakeBusViewCtrlTest, HomeAndWorkFromTheChoiceAlertAndTheirSearches) {
   open();
-  choose(0, "snug harbor");
-  choose(1, "mall");
-  kit_->queueRoutes({route({"S40路"})});
-  ASSERT_TRUE(pressSearch());
-  advance(platform::Seconds(0));
-  ASSERT_TRUE(app_->goBack());
+  ASSERT_NO_FATAL_FAILURE(searchSnugHarborToTheMall());
 
   // "我的家" on a history place; "起点" on another.
   ASSERT_TRUE(app_->tapRow(main(), {0, 4}));
@@ -444,12 +448,7 @@ TEST_F(TakeBusViewCtrlTest, SwappingExchangesThePlacesAndTheTexts) {
 
 TEST_F(TakeBusViewCtrlTest, TheMapPickerWritesThePressedPlaceAsANewRecord) {
   open();
-  choose(0, "snug harbor");
-  choose(1, "mall");
-  kit_->queueRoutes({route({"S40路"})});
-  ASSERT_TRUE(pressSearch());
-  advance(platform::Seconds(0));
-  ASSERT_TRUE(app_->goBack());
+  ASSERT_NO_FATAL_FAILURE(searchSnugHarborToTheMall());
   ASSERT_TRUE(app_->tapRow(main(), {0, 3}));
   answerAlert("我的家");
   ASSERT_TRUE(app_->tapRow(main(), {0, 3}));
@@ -510,12 +509,7 @@ TEST_F(TakeBusViewCtrlTest, TheMapPickerWritesThePressedPlaceAsANewRecord) {
 
 TEST_F(TakeBusViewCtrlTest, SnapshotsOfTheAddressTabAndThePicker) {
   open();
-  choose(0, "snug harbor");
-  choose(1, "mall");
-  kit_->queueRoutes({route({"S40路"})});
-  ASSERT_TRUE(pressSearch());
-  advance(platform::Seconds(0));
-  ASSERT_TRUE(app_->goBack());
+  ASSERT_NO_FATAL_FAILURE(searchSnugHarborToTheMall());
   ASSERT_TRUE(app_->tapRow(main(), {0, 4}));
   answerAlert("我的家");
   EXPECT_TRUE(app_->writeSnapshot(snapshotPath("trip_address_tab.png")));
