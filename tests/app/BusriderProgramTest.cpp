@@ -74,7 +74,7 @@ TEST_F(BusriderProgramTest, TheTourScriptWalksTheScreensAndWritesScreenshots) {
   // The line search finds both directions of S40; the stop search lists the
   // lines through the stop; the trip between two stops has its plans and steps.
   EXPECT_NE(after(out, "type \"S40\"").find("S40 SAINT GEORGE FERRY/RAMP D S40 & S90"), std::string::npos);
-  EXPECT_NE(after(out, "tab \"站点\"").find("\"线路 | [站点] | 站点换乘\""), std::string::npos);
+  EXPECT_NE(after(out, "tab \"站点\"").find("\"线路 | [站点] | 换乘 | 站点换乘\""), std::string::npos);
   EXPECT_NE(after(out, "tap \"ELTINGVILLE/TRANSIT CENTER\"").find("ELTINGVILLE/TRANSIT CENTER-共"), std::string::npos)
       << after(out, "tap \"ELTINGVILLE/TRANSIT CENTER\"");
   EXPECT_NE(after(out, "tap \"搜索\"").find("\"S55路--S61路\""), std::string::npos) << after(out, "tap \"搜索\"");
