@@ -152,6 +152,16 @@ TEST_F(LineQueryViewCtrlTest, ChoosingAResultRecordsItOnceAndOpensTheContainerWi
   EXPECT_EQ(shown[3], "清空历史记录");
 }
 
+TEST_F(LineQueryViewCtrlTest, TheLastOfAllTheCitysLinesCanBeScrolledOutFromUnderTheTabBarAndChosen) {
+  search("");
+  ASSERT_EQ(results().numberOfRowsInSection(0), 113);
+  EXPECT_EQ(results().barInsets().bottom, 49) << "the results reach under the tab bar";
+  ASSERT_TRUE(app_->tapRow(results(), {0, 112}));
+  auto container = openedContainer();
+  ASSERT_TRUE(container && container->_selectLine);
+  EXPECT_EQ(container->_selectLine->lineName, "SIM9");
+}
+
 TEST_F(LineQueryViewCtrlTest, AHistoryRowOpensTheContainerAndWritesNothing) {
   choose("S42", 1);
   search("S40");

@@ -76,11 +76,7 @@ class ScreenTest : public testsupport::AppTest {
     return out;
   }
   // Where the screenshots of the screens go.
-  static std::filesystem::path snapshotPath(const std::string& name) {
-    auto dir = testsupport::buildDir() / "screens";
-    std::filesystem::create_directories(dir);
-    return dir / name;
-  }
+  static std::filesystem::path snapshotPath(const std::string& name) { return testsupport::screenshotPath(name); }
 
   StubServer server_;
 };

@@ -31,6 +31,12 @@ fs::path buildDir() {
   return s ? fs::path(s) : fs::path(BUSRIDER_TEST_BUILD_DIR);
 }
 
+fs::path screenshotPath(const std::string& name) {
+  const fs::path dir = buildDir() / "screens";
+  fs::create_directories(dir);
+  return dir / name;
+}
+
 fs::path sharedDataDir() {
   if (const char* s = std::getenv("BUSRIDER_DATA_DIR")) return s;
   return sourceDir().parent_path() / "shared" / "data";

@@ -33,6 +33,8 @@ class AppTest : public ::testing::Test {
 std::filesystem::path sourceDir();
 std::filesystem::path sharedDataDir();
 std::filesystem::path buildDir();
+// Where a test writes the PNG of a screen: build/screens/<name>, the folder made.
+std::filesystem::path screenshotPath(const std::string& name);
 // A fresh empty directory under the system's temp folder.
 std::filesystem::path makeTempDir(const std::string& prefix);
 

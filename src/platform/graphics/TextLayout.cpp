@@ -26,7 +26,12 @@ std::string validUtf8(const std::string& text) {
   return out;
 }
 
-LayoutPtr makeLayout(cairo_t* cr, const std::string& text, const TextStyle& style, double width) {
+// Lays `text` out `width` wide (0: one line of any width). A label of a
+// fixed number of lines ends its last line as the break mode says; one of
+// any number of lines (0) wraps freely and, when it is drawn into a rect of
+// `maxHeight`, ends the last line that fits the same way.
+LayoutPtr makeLayout(cairo_t* cr, const std::string& text, const TextStyle& style, double width,
+                     double maxHeight = 0) {
   LayoutPtr layout(pango_cairo_create_layout(cr));
   std::unique_ptr<PangoFontDescription, FontDescriptionFree> desc(
       pango_font_description_from_string(style.font.pangoDescription().c_str()));
@@ -53,12 +58,15 @@ LayoutPtr makeLayout(cairo_t* cr, const std::string& text, const TextStyle& styl
     if (single && ellipsize == PANGO_ELLIPSIZE_NONE) {
       // One line that clips: do not wrap at all.
       pango_layout_set_width(layout.get(), -1);
-    } else if (style.numberOfLines != 0) {
+    } else if (style.numberOfLines > 0) {
       pango_layout_set_ellipsize(layout.get(), ellipsize == PANGO_ELLIPSIZE_NONE ? PANGO_ELLIPSIZE_END : ellipsize);
+      pango_layout_set_height(layout.get(), -style.numberOfLines);
+    } else if (maxHeight > 0 && ellipsize != PANGO_ELLIPSIZE_NONE) {
+      // Pango's default height is one line: without a height of its own an
+      // ellipsized layout would never wrap.
+      pango_layout_set_ellipsize(layout.get(), ellipsize);
+      pango_layout_set_height(layout.get(), static_cast<int>(maxHeight * PANGO_SCALE));
     }
-    // No line limit: as many lines as the text needs, nothing cut (Pango
-    // would otherwise ellipsize after the first line).
-    if (style.numberOfLines > 0) pango_layout_set_height(layout.get(), -style.numberOfLines);
   } else if (style.numberOfLines > 0) {
     pango_layout_set_height(layout.get(), -style.numberOfLines);
   }
@@ -84,7 +92,7 @@ Size TextLayout::measure(const std::string& text, const TextStyle& style, double
 
 void TextLayout::draw(cairo_t* cr, const std::string& text, const Rect& rect, const TextStyle& style) {
   if (text.empty() || rect.isEmpty()) return;
-  LayoutPtr layout = makeLayout(cr, text, style, rect.width());
+  LayoutPtr layout = makeLayout(cr, text, style, rect.width(), rect.height());
   int w = 0, h = 0;
   pango_layout_get_pixel_size(layout.get(), &w, &h);
   double y = rect.y();

@@ -25,18 +25,33 @@ class AnnotationView : public platform::ui::View {
   void setCenterOffset(platform::Point p) { centerOffset_ = p; }
   bool canShowCallout() const { return canShowCallout_; }
   void setCanShowCallout(bool on) { canShowCallout_ = on; }
-  // Whether the callout with the title is showing (after a tap).
+  // Whether the callout with the title is showing (after a tap). Showing it
+  // closes the callout of every other annotation of the map and brings this
+  // view to the front.
   bool isCalloutShown() const { return calloutShown_; }
+  void setCalloutShown(bool shown);
+  // Where the callout stands, in this view's coordinates (above the view).
+  platform::Rect calloutFrame() const;
   // Redraw request (the image or the annotation changed).
   void setNeedsDisplay() { ++redraws_; }
   int redrawCount() const { return redraws_; }
   virtual void prepareForReuse() { calloutShown_ = false; }
 
   void touchesEnded_withEvent(const platform::ui::TouchSet& touches, const platform::ui::Event* event) override;
+  // The body (image or pin), then the callout when it shows.
   void drawContent(platform::GraphicsContext& ctx) override;
   std::string outlineText() const override;
 
+ protected:
+  virtual void drawBody(platform::GraphicsContext& ctx);
+
  private:
+  static platform::Font kCalloutFont() { return platform::Font::systemFontOfSize(13); }
+  static constexpr double kCalloutMaxWidth = 200;
+  static constexpr double kCalloutPadding = 6;
+  static constexpr double kCalloutPointer = 6;
+  void drawCallout(platform::GraphicsContext& ctx) const;
+
   std::shared_ptr<PointAnnotation> annotation_;
   std::string reuseIdentifier_;
   std::shared_ptr<platform::Image> image_;
@@ -54,7 +69,9 @@ class PinAnnotationView : public AnnotationView {
   PinAnnotationView(std::shared_ptr<PointAnnotation> annotation, std::string reuseIdentifier);
   PinColor pinColor = PinColor::Red;
   bool animatesDrop = false;
-  void drawContent(platform::GraphicsContext& ctx) override;
+
+ protected:
+  void drawBody(platform::GraphicsContext& ctx) override;
 };
 
 }  // namespace platform::map

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/ui/Renderer.h"
+
 namespace platform::map {
 
 namespace {
@@ -11,7 +13,7 @@ double pointsPerDegree(double zoom) { return 256.0 * std::pow(2.0, zoom) / 360.0
 }  // namespace
 
 MapView::MapView(const platform::Rect& frame) : View(frame) {
-  setBackgroundColor(platform::Color::rgb255(233, 229, 220));
+  setBackgroundColor(platform::Color::rgb255(236, 233, 226));
   setClipsToBounds(true);
 }
 
@@ -93,26 +95,53 @@ std::shared_ptr<AnnotationView> MapView::dequeueReusableAnnotationViewWithIdenti
   return v;
 }
 
+void MapView::addOverlay(const std::shared_ptr<Overlay>& overlay) {
+  if (!overlay || overlayViews_.count(overlay.get())) return;
+  auto keep = weak_from_this().lock();
+  overlays_.push_back(overlay);
+  std::shared_ptr<OverlayView> v;
+  if (auto d = delegate_.lock()) v = d->mapView_viewForOverlay(*this, overlay);
+  overlayViews_[overlay.get()] = v;
+}
+
+void MapView::removeOverlay(const std::shared_ptr<Overlay>& overlay) {
+  if (!overlay) return;
+  overlays_.erase(std::remove(overlays_.begin(), overlays_.end(), overlay), overlays_.end());
+  overlayViews_.erase(overlay.get());
+}
+
+std::shared_ptr<OverlayView> MapView::viewForOverlay(const Overlay* overlay) const {
+  auto it = overlayViews_.find(overlay);
+  return it == overlayViews_.end() ? nullptr : it->second;
+}
+
+void MapView::viewWillAppear() { active_ = true; }
+
+void MapView::viewWillDisappear() { active_ = false; }
+
+bool MapView::writePNG(const std::filesystem::path& path, double scale) {
+  return platform::ui::Renderer::writePNG(*this, path, scale);
+}
+
 void MapView::layoutSubviews() {
   for (auto& [a, v] : views_) place(*v);
 }
 
 void MapView::drawContent(platform::GraphicsContext& ctx) {
-  // A faint grid of streets, so that a snapshot shows a map.
-  ctx.setStrokeColor(platform::Color::whiteColor());
-  ctx.setLineWidth(3);
-  for (double x = 20; x < frame().width(); x += 80) {
-    ctx.beginPath();
-    ctx.moveToPoint(x, 0);
-    ctx.addLineToPoint(x, frame().height());
-    ctx.strokePath();
+  // Each place of the base map is a faint dot; what lies off the map is skipped.
+  ctx.setFillColor(platform::Color::rgba(0.35, 0.38, 0.45, 0.35));
+  const platform::Rect visible = bounds().insetBy(-4, -4);
+  for (const Coordinate2D& c : baseMap_) {
+    const platform::Point p = convertCoordinateToPoint(c);
+    if (!visible.contains(p)) continue;
+    ctx.fillEllipseInRect({p.x - 1.5, p.y - 1.5, 3, 3});
   }
-  for (double y = 30; y < frame().height(); y += 90) {
-    ctx.beginPath();
-    ctx.moveToPoint(0, y);
-    ctx.addLineToPoint(frame().width(), y);
-    ctx.strokePath();
-  }
+  for (const auto& overlay : overlays_)
+    if (auto v = viewForOverlay(overlay.get())) v->drawInMap(ctx, *this);
+}
+
+void MapView::touchesEnded_withEvent(const platform::ui::TouchSet&, const platform::ui::Event*) {
+  for (auto& [a, v] : views_) v->setCalloutShown(false);
 }
 
 }  // namespace platform::map

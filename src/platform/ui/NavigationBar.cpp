@@ -35,7 +35,8 @@ void NavigationBar::layoutSubviews() {
       std::string title = below->navigationItem()->backBarButtonItem ? below->navigationItem()->backBarButtonItem->title()
                           : below->navigationItem()->title                ? *below->navigationItem()->title
                                                                           : below->title();
-      if (title.empty()) title = "Back";
+      // The app speaks Chinese throughout; an untitled screen below gives "返回".
+      if (title.empty()) title = "返回";
       back_ = std::make_shared<Button>(ButtonType::System, Rect(4, (h - 30) / 2, 90, 30));
       back_->setTitle_forState("‹ " + title, ControlState::Normal);
       back_->titleLabel()->setTextAlignment(TextAlignment::Left);

@@ -15,18 +15,29 @@ void ScrollView::setContentOffset(Point p, bool) {
 
 bool ScrollView::touchesShouldCancelInContentView(View& view) { return dynamic_cast<Control*>(&view) == nullptr; }
 
+EdgeInsets ScrollView::adjustedContentInset() const {
+  return {inset_.top + barInsets_.top, inset_.left + barInsets_.left, inset_.bottom + barInsets_.bottom,
+          inset_.right + barInsets_.right};
+}
+
+Point ScrollView::minContentOffset() const {
+  const EdgeInsets in = adjustedContentInset();
+  return {-in.left, -in.top};
+}
+
 Point ScrollView::maxContentOffset() const {
-  return {std::max(-inset_.left, contentSize_.width + inset_.right - frame().width()),
-          std::max(-inset_.top, contentSize_.height + inset_.bottom - frame().height())};
+  const EdgeInsets in = adjustedContentInset();
+  return {std::max(-in.left, contentSize_.width + in.right - frame().width()),
+          std::max(-in.top, contentSize_.height + in.bottom - frame().height())};
 }
 
 void ScrollView::drag(Point translation, int steps) {
   if (!scrollEnabled_) return;
   auto keep = weak_from_this().lock();
   steps = std::max(1, steps);
-  const Point start = contentOffset(), limit = maxContentOffset();
-  auto clampX = [&](double x) { return std::clamp(x, -inset_.left, limit.x); };
-  auto clampY = [&](double y) { return std::clamp(y, -inset_.top, limit.y); };
+  const Point start = contentOffset(), low = minContentOffset(), limit = maxContentOffset();
+  auto clampX = [&](double x) { return std::clamp(x, low.x, limit.x); };
+  auto clampY = [&](double y) { return std::clamp(y, low.y, limit.y); };
   dragging_ = true;
   if (auto d = delegate_.lock()) d->scrollViewWillBeginDragging(*this);
   for (int i = 1; i <= steps; ++i) {

@@ -37,6 +37,11 @@ class ScrollView : public View {
   void setContentOffset(Point p, bool animated = false);
   EdgeInsets contentInset() const { return inset_; }
   void setContentInset(EdgeInsets i) { inset_ = i; }
+  // The part of the view that a container's bar covers (set by the container).
+  EdgeInsets barInsets() const { return barInsets_; }
+  void setBarInsets(EdgeInsets i) { barInsets_ = i; }
+  // The content inset with the bar insets added: what scrolling respects.
+  EdgeInsets adjustedContentInset() const;
   bool isPagingEnabled() const { return paging_; }
   void setPagingEnabled(bool on) { paging_ = on; }
   bool isScrollEnabled() const { return scrollEnabled_; }
@@ -72,12 +77,14 @@ class ScrollView : public View {
   // A drag by the rider: the content moves opposite to the finger by
   // `translation`, in `steps` moves, kept inside the content (driver).
   void drag(Point translation, int steps = 3);
-  // The furthest offsets the content allows.
+  // The nearest and furthest offsets the content allows.
+  Point minContentOffset() const;
   Point maxContentOffset() const;
 
  private:
   Size contentSize_;
   EdgeInsets inset_;
+  EdgeInsets barInsets_;
   bool paging_ = false;
   bool scrollEnabled_ = true;
   bool hIndicator_ = true;

@@ -3,9 +3,44 @@
 #include <algorithm>
 
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/ScrollView.h"
 #include "platform/ui/Window.h"
 
 namespace platform::ui {
+
+namespace {
+
+// The container's root view: at each layout pass it tells the scroll views of
+// the selected tab how much of them the tab bar covers.
+class TabContainerView : public View {
+ public:
+  TabContainerView(const Rect& frame, std::weak_ptr<TabBarController> owner) : View(frame), owner_(std::move(owner)) {}
+  void layoutSubviews() override {
+    if (auto owner = owner_.lock()) owner->adjustScrollViewInsets();
+  }
+
+ private:
+  std::weak_ptr<TabBarController> owner_;
+};
+
+// Gives every outermost scroll view under `v` the bottom inset of the part
+// that lies below `barTop` (window coordinates); scroll views inside them
+// scroll within them and are left alone.
+void giveBarInsets(View& v, double barTop) {
+  for (const auto& sub : v.subviews()) {
+    if (auto sv = std::dynamic_pointer_cast<ScrollView>(sub)) {
+      const double top = sv->convertPointToWindow(sv->bounds().origin).y;
+      const double covered = std::clamp(top + sv->frame().height() - barTop, 0.0, sv->frame().height());
+      EdgeInsets insets = sv->barInsets();
+      insets.bottom = covered;
+      sv->setBarInsets(insets);
+    } else {
+      giveBarInsets(*sub, barTop);
+    }
+  }
+}
+
+}  // namespace
 
 void TabBarController::setViewControllers(const std::vector<std::shared_ptr<ViewController>>& vcs) {
   auto old = selectedViewController();
@@ -37,10 +72,20 @@ std::shared_ptr<TabBar> TabBarController::tabBar() {
 }
 
 void TabBarController::loadView() {
-  auto v = std::make_shared<View>(Rect(0, 0, Window::kWidth, Window::kHeight));
+  auto v = std::make_shared<TabContainerView>(Rect(0, 0, Window::kWidth, Window::kHeight),
+                                              std::static_pointer_cast<TabBarController>(weak_from_this().lock()));
   v->setBackgroundColor(Color::whiteColor());
   setView(v);
   v->addSubview(tabBar());
+}
+
+void TabBarController::adjustScrollViewInsets() {
+  auto sel = selectedViewController();
+  if (!sel || !sel->isViewLoaded() || !bar_) return;
+  auto v = sel->view();
+  if (!v->superview()) return;
+  const double barTop = bar_->isShown() ? bar_->convertPointToWindow({0, 0}).y : Window::kHeight;
+  giveBarInsets(*v, barTop);
 }
 
 Rect TabBarController::contentFrameFor(const ViewController& child) const {

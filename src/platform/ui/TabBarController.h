@@ -28,7 +28,9 @@ class TabBarControllerDelegate {
 // view loads when the tab is first shown (the container appearing with it
 // selected, or the rider selecting it). Inside a navigation controller the
 // container's own navigation item is the one in the bar, shared by all
-// tabs. Main thread; owns its tabs.
+// tabs. At each layout pass the scroll views of the selected tab that reach
+// under the tab bar get the covered part as their bottom bar inset. Main
+// thread; owns its tabs.
 class TabBarController : public ViewController {
  public:
   void setViewControllers(const std::vector<std::shared_ptr<ViewController>>& vcs);
@@ -46,6 +48,8 @@ class TabBarController : public ViewController {
   bool selectTabAsRider(int index);
 
   Rect contentFrameFor(const ViewController& child) const;
+  // Sets the bar insets of the selected tab's scroll views (the layout pass).
+  void adjustScrollViewInsets();
   void loadView() override;
 
  protected:

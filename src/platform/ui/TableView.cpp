@@ -136,6 +136,20 @@ std::shared_ptr<View> TableView::makeHeaderView(int section) {
   return v;
 }
 
+Rect TableView::headerFrame(int section) const {
+  const auto& sec = sections_[static_cast<size_t>(section)];
+  const double w = frame().width();
+  double top = sec.headerTop;
+  if (style_ == TableViewStyle::Plain) {
+    // A plain table keeps the header of a section that is on show at the top
+    // of the visible area, until the section's end pushes it up.
+    const double visibleTop = contentOffset().y + adjustedContentInset().top;
+    const double sectionEnd = sec.footerTop + sec.footerHeight;
+    top = std::max(sec.headerTop, std::min(visibleTop, sectionEnd - sec.headerHeight));
+  }
+  return {0, top, w, sec.headerHeight};
+}
+
 void TableView::ensureLayout() {
   if (inLayout_) return;  // a data source that asks the table about itself
   inLayout_ = true;
@@ -158,11 +172,11 @@ void TableView::ensureLayout() {
     }
   }
   for (auto it = headers_.begin(); it != headers_.end();) {
-    const auto& sec = sections_[static_cast<size_t>(it->first)];
-    if (!Rect(0, sec.headerTop, w, sec.headerHeight).intersects(visibleRect)) {
+    if (!headerFrame(it->first).intersects(visibleRect)) {
       it->second->removeFromSuperview();
       it = headers_.erase(it);
     } else {
+      it->second->setFrame(headerFrame(it->first));
       ++it;
     }
   }
@@ -173,10 +187,9 @@ void TableView::ensureLayout() {
                                                                               : std::optional<Color>(separatorColor_);
   for (int s = 0; s < static_cast<int>(sections_.size()); ++s) {
     const auto& sec = sections_[static_cast<size_t>(s)];
-    if (sec.headerHeight > 0 && !headers_.count(s) &&
-        Rect(0, sec.headerTop, w, sec.headerHeight).intersects(visibleRect)) {
+    if (sec.headerHeight > 0 && !headers_.count(s) && headerFrame(s).intersects(visibleRect)) {
       if (auto hv = makeHeaderView(s)) {
-        hv->setFrame({0, sec.headerTop, w, sec.headerHeight});
+        hv->setFrame(headerFrame(s));
         headers_[s] = hv;
       }
     }
@@ -277,8 +290,14 @@ void TableView::scrollToRowAtIndexPath_atScrollPosition_animated(const IndexPath
   ensureLayout();
   const Rect r = rectForRowAtIndexPath(ip);
   if (r.isEmpty()) return;
-  const double h = frame().height();
-  double y = contentOffset().y;
+  // The part of the frame that a bar covers shows nothing, and a plain
+  // table's section header covers the top of what is left.
+  const EdgeInsets in = adjustedContentInset();
+  const double pinned =
+      style_ == TableViewStyle::Plain ? sections_[static_cast<size_t>(ip.section)].headerHeight : 0.0;
+  const double top = in.top + pinned;
+  const double h = frame().height() - top - in.bottom;
+  double y = contentOffset().y + top;
   switch (pos) {
     case TableViewScrollPosition::Top: y = r.minY(); break;
     case TableViewScrollPosition::Middle: y = r.midY() - h / 2; break;
@@ -288,7 +307,7 @@ void TableView::scrollToRowAtIndexPath_atScrollPosition_animated(const IndexPath
       else if (r.maxY() > y + h) y = r.maxY() - h;
       break;
   }
-  y = std::clamp(y, 0.0, std::max(0.0, contentSize().height - h));
+  y = std::clamp(y - top, minContentOffset().y, maxContentOffset().y);
   setContentOffset({contentOffset().x, y}, animated);
   ensureLayout();
 }
@@ -296,7 +315,11 @@ void TableView::scrollToRowAtIndexPath_atScrollPosition_animated(const IndexPath
 void TableView::touchesBegan_withEvent(const TouchSet& touches, const Event*) {
   touchedRow_.reset();
   if (touches.empty() || !allowsSelection_) return;
-  touchedRow_ = indexPathForRowAtPoint(touches.front().locationInView(this));
+  const Point p = touches.front().locationInView(this);
+  // A touch on a section header (pinned over the rows) selects no row.
+  for (auto& [s, header] : headers_)
+    if (header->frame().contains(p)) return;
+  touchedRow_ = indexPathForRowAtPoint(p);
 }
 
 void TableView::touchesEnded_withEvent(const TouchSet& touches, const Event*) {

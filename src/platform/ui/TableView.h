@@ -84,7 +84,9 @@ enum class TableViewScrollPosition { None, Top, Middle, Bottom };
 // only for the rows that the frame shows at the current offset. Cells that
 // scroll off or are reloaded go to a pool by reuse identifier, from which
 // `dequeueReusableCellWithIdentifier` hands them out again. A tap on a row
-// tells the delegate `tableView_didSelectRowAtIndexPath`.
+// tells the delegate `tableView_didSelectRowAtIndexPath`. In the plain
+// style the header of a section stays pinned at the top of the visible area
+// while the section is on show, over its rows.
 class TableView : public ScrollView {
  public:
   explicit TableView(const Rect& frame = {}, TableViewStyle style = TableViewStyle::Plain);
@@ -156,6 +158,8 @@ class TableView : public ScrollView {
   void reloadStructure();
   void recycle(const std::shared_ptr<TableViewCell>& cell);
   std::shared_ptr<View> makeHeaderView(int section);
+  // Where the header of a laid-out section stands now (pinned in a plain table).
+  Rect headerFrame(int section) const;
 
   TableViewStyle style_;
   WeakRef<TableViewDataSource> dataSource_;

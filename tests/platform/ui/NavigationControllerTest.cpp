@@ -5,6 +5,7 @@
 
 #include "AppTest.h"
 #include "platform/ui/App.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TabBarController.h"
 
@@ -72,6 +73,17 @@ TEST_F(NavigationControllerTest, ALeftBarButtonReplacesTheBackButton) {
   EXPECT_EQ(app.topViewController(), b) << "the item's action decides about popping";
   EXPECT_TRUE(app.tapView(b->navigationItem()->leftBarButtonItem->barView()));
   EXPECT_EQ(presses, 2);
+}
+
+TEST_F(NavigationControllerTest, TheBackButtonOfAnUntitledScreenBelowReadsInChinese) {
+  auto a = std::make_shared<LifeScreen>(""), b = std::make_shared<LifeScreen>("B");
+  App app(NavigationController::withRoot(a));
+  app.navigationController()->pushViewController_animated(b, false);
+  app.layout();
+  auto back = app.navigationController()->navigationBar()->backButton();
+  ASSERT_TRUE(back);
+  EXPECT_EQ(back->currentTitle(), "‹ 返回");
+  EXPECT_FALSE(app.showsText("Back"));
 }
 
 TEST_F(NavigationControllerTest, TheBarCanHideAndChildrenWithoutExtendedLayoutStartBelowIt) {

@@ -88,7 +88,7 @@ TEST_F(RendererTest, AScreenWithChineseTextRendersToAPngAtTwiceItsSize) {
   tabs->navigationItem()->rightBarButtonItem = std::make_shared<BarButtonItem>("搜索", BarButtonItemStyle::Done);
   App app(NavigationController::withRoot(tabs));
 
-  const auto path = testsupport::buildDir() / "ui-line-search.png";
+  const auto path = testsupport::screenshotPath("ui-line-search.png");
   ASSERT_TRUE(app.writeSnapshot(path)) << path;
   auto image = platform::Image::fromFile(path);
   ASSERT_TRUE(image);

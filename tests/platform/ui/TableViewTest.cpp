@@ -136,4 +136,81 @@ TEST_F(TableViewTest, TitlesMakeDefaultHeadersAndGroupedTablesDiffer) {
   }
 }
 
+TEST_F(TableViewTest, APlainTablesSectionHeaderStaysOnTopWhileItsSectionShows) {
+  // Two sections of 10 rows, each under a 16-point header.
+  struct Sections : TableViewDataSource, TableViewDelegate, Object {
+    std::vector<IndexPath> selected;
+    int numberOfSectionsInTableView(TableView&) override { return 2; }
+    int tableView_numberOfRowsInSection(TableView&, int) override { return 10; }
+    std::shared_ptr<TableViewCell> tableView_cellForRowAtIndexPath(TableView&, const IndexPath&) override {
+      return std::make_shared<TableViewCell>(TableViewCellStyle::Default, "");
+    }
+    std::optional<double> tableView_heightForHeaderInSection(TableView&, int) override { return 16.0; }
+    std::shared_ptr<View> tableView_viewForHeaderInSection(TableView&, int section) override {
+      auto v = std::make_shared<View>(Rect(0, 0, 320, 16));
+      v->setTag(100 + section);
+      return v;
+    }
+    void tableView_didSelectRowAtIndexPath(TableView&, const IndexPath& ip) override { selected.push_back(ip); }
+  };
+  auto sections = std::make_shared<Sections>();
+  // Section 0: header 0..16, rows to 456; section 1: header 456..472, rows to 912.
+  struct Case {
+    TableViewStyle style;
+    double offset;
+    double header0, header1;  // -1: not on show
+  };
+  const std::vector<Case> cases = {
+      {TableViewStyle::Plain, 0, 0, -1},
+      {TableViewStyle::Plain, 200, 200, -1},      // pinned at the top
+      {TableViewStyle::Plain, 450, 440, 456},     // pushed up by the next section
+      {TableViewStyle::Plain, 600, -1, 600},      // the next section's header pinned
+      {TableViewStyle::Grouped, 200, -1, -1},     // a grouped table's headers scroll away
+  };
+  for (const auto& c : cases) {
+    auto table = std::make_shared<TableView>(Rect(0, 0, 320, 200), c.style);
+    table->setDataSource(sections);
+    table->setDelegate(sections);
+    table->setContentOffset({0, c.offset});
+    table->layoutIfNeeded();
+    for (int s = 0; s < 2; ++s) {
+      auto header = table->viewWithTag(100 + s);
+      const double want = s == 0 ? c.header0 : c.header1;
+      if (want < 0) {
+        EXPECT_TRUE(!header || !header->frame().intersects(table->bounds())) << c.offset << " section " << s;
+      } else {
+        ASSERT_TRUE(header) << c.offset << " section " << s;
+        EXPECT_EQ(header->frame().y(), want) << c.offset << " section " << s;
+      }
+    }
+  }
+  // A touch on the pinned header selects none of the rows under it.
+  auto table = std::make_shared<TableView>(Rect(0, 0, 320, 200));
+  table->setDataSource(sections);
+  table->setDelegate(sections);
+  table->setContentOffset({0, 200});
+  table->layoutIfNeeded();
+  Touch touch{{100, 8}, table, 1, Touch::Phase::Began};
+  table->touchesBegan_withEvent({touch}, nullptr);
+  table->touchesEnded_withEvent({touch}, nullptr);
+  EXPECT_TRUE(sections->selected.empty());
+  touch.windowLocation = {100, 40};
+  table->touchesBegan_withEvent({touch}, nullptr);
+  table->touchesEnded_withEvent({touch}, nullptr);
+  ASSERT_EQ(sections->selected.size(), 1u);
+  EXPECT_EQ(sections->selected[0].row, 5) << "the row at content y 240";
+}
+
+TEST_F(TableViewTest, ARowScrolledIntoViewIsNotLeftUnderThePinnedHeader) {
+  fill(100);
+  App app(NavigationController::withRoot(screen));
+  screen->table->setFrame({0, 64, 320, 440});  // below the navigation bar
+  screen->table->setContentOffset({0, 16 + 44 * 50});
+  app.layout();
+  EXPECT_TRUE(app.tapRow(*screen->table, {0, 30}));
+  EXPECT_EQ(screen->table->contentOffset().y, 44 * 30) << "the row just below the 16-point header";
+  ASSERT_EQ(screen->selected.size(), 1u);
+  EXPECT_EQ(screen->selected[0].row, 30);
+}
+
 }  // namespace
