@@ -225,6 +225,27 @@ TEST_F(LineStationManagerTest, EveryListComesInTheOrderOfTheQueriesOnThePlainTab
   }
 }
 
+// The lines through a stop are read from the rows the stop names kept in
+// memory point to; where those cannot say (a stored name that is no text)
+// or no longer fit the table, the table is searched for the name instead.
+TEST_F(LineStationManagerTest, TheLinesThroughAStopDoNotDependOnTheNamesKeptInMemory) {
+  const auto through = [&](const std::string& name) { return names(stations_->getStationLines(name)); };
+  const std::vector<std::string> viaB = {"S40/0", "S40/1", "1路/0", "1路/1"};
+  ASSERT_EQ(through("B"), viaB);
+  auto db = data::CityManager::getInstance()->getDBHelper()->getDB();
+  // The rows of "C" renamed behind the app's back: the rows no longer bear
+  // the name, and the table has no "C" left.
+  db->exec("UPDATE ZD_XX SET zdname = 'C2' WHERE zdname = 'C'");
+  EXPECT_TRUE(through("C").empty());
+  // A name stored as bytes: the names kept in memory give way to the table.
+  db->prepare("INSERT INTO ZD_XX (line, lineName, zd, zdname, sxx) VALUES (102, '1路', 3, ?, 1)")
+      .bind(1, platform::sql::BlobRef{"B"})
+      .step();
+  data::CityManager::resetInstance();
+  EXPECT_EQ(names(StationManager().getStationLines("B")), viaB);
+  EXPECT_EQ(names(StationManager().getStationLines("C2")), (std::vector<std::string>{"1路/0", "1路/1"}));
+}
+
 TEST_F(LineStationManagerTest, StationHistory) {
   stations_->addStationHistory("St. John's");
   stations_->addStationHistory("B");
