@@ -2,11 +2,15 @@
 
 #include <chrono>
 
+#include "data/CityManager.h"
+#include "data/ConstData.h"
 #include "lines/LineScreens.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/RunLoop.h"
 #include "platform/core/Thread.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/Presentation.h"
+#include "platform/ui/ScreenRegistry.h"
 #include "shell/ShellScreens.h"
 #include "trip/screens/TripScreens.h"
 
@@ -16,6 +20,15 @@ void AppRunner::registerAllScreens() {
   lines::registerScreens();
   trip::registerScreens();
   shell::registerScreens();
+}
+
+void AppRunner::forgetProcessState() {
+  platform::NotificationCenter::defaultCenter().reset();
+  platform::ui::ScreenRegistry::unregisterAll();
+  platform::ui::ScreenDefinitions::shared().reset();
+  platform::ui::Presentation::shared().reset();
+  data::CityManager::resetInstance();
+  data::ConstData::reset();
 }
 
 AppRunner::AppRunner(std::vector<std::string> arguments)

@@ -22,6 +22,10 @@ class AppRunner {
  public:
   // Registers the screens of every folder with the screen registry.
   static void registerAllScreens();
+  // Forgets the process-wide state that a new process starts without
+  // (notification observers, screens, alerts, the city manager, the app-wide
+  // settings), for tests and benchmarks that start the app again in one process.
+  static void forgetProcessState();
 
   explicit AppRunner(std::vector<std::string> arguments = {});
   // Stops the app when it still runs.

@@ -61,14 +61,7 @@ class ShellTest : public testsupport::AppTest {
     config.set(shell::AppDelegate::kReachabilityHostKey, "127.0.0.1");
   }
   // The process-wide state a new process starts without.
-  static void fresh() {
-    platform::NotificationCenter::defaultCenter().reset();
-    platform::ui::ScreenRegistry::unregisterAll();
-    platform::ui::ScreenDefinitions::shared().reset();
-    platform::ui::Presentation::shared().reset();
-    data::CityManager::resetInstance();
-    data::ConstData::reset();
-  }
+  static void fresh() { shell::AppRunner::forgetProcessState(); }
 
   // Starts the app and drives its window.
   void launch() {

@@ -1,5 +1,7 @@
 #include "platform/core/Clock.h"
 
+#include <iterator>
+
 namespace platform {
 
 Clock::Clock() : origin_(std::chrono::steady_clock::now()) {}
@@ -41,13 +43,27 @@ void Clock::sleepFor(Duration d) {
   while (true) {
     if (virtual_) {
       if (virtualNow_ >= deadline) return;
+      const auto sleeper = sleeperDeadlines_.insert(deadline);
       moved_.wait(lock);
+      sleeperDeadlines_.erase(sleeper);
     } else {
       const Duration left = deadline - realNow();
       if (left <= Duration::zero()) return;
       moved_.wait_for(lock, left);
     }
   }
+}
+
+int Clock::virtualSleepers() const {
+  std::lock_guard lock(mutex_);
+  return static_cast<int>(std::distance(sleeperDeadlines_.upper_bound(virtualNow_), sleeperDeadlines_.end()));
+}
+
+std::optional<Clock::Duration> Clock::nextVirtualWake() const {
+  std::lock_guard lock(mutex_);
+  auto next = sleeperDeadlines_.upper_bound(virtualNow_);
+  if (next == sleeperDeadlines_.end()) return std::nullopt;
+  return *next;
 }
 
 }  // namespace platform

@@ -3,6 +3,8 @@
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
+#include <optional>
+#include <set>
 
 namespace platform {
 
@@ -29,6 +31,11 @@ class Clock {
   void advanceTo(Duration t);
   // Blocks the calling thread until the clock has moved by `d`.
   void sleepFor(Duration d);
+  // Threads asleep on virtual time whose wake-up time has not come: a driver
+  // that moves virtual time waits until every busy work thread sleeps so (or
+  // has ended), and moves it no further than the earliest wake-up.
+  int virtualSleepers() const;
+  std::optional<Duration> nextVirtualWake() const;
 
  private:
   Duration realNow() const;
@@ -38,6 +45,7 @@ class Clock {
   std::chrono::steady_clock::time_point origin_;
   bool virtual_ = false;
   Duration virtualNow_{0};
+  std::multiset<Duration> sleeperDeadlines_;
 };
 
 inline Clock::Duration toDuration(Seconds s) {

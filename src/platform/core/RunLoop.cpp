@@ -26,11 +26,26 @@ bool RunLoop::isMainThread() const {
 }
 
 void RunLoop::post(Task task) {
+  std::function<void()> wakeHandler;
   {
     std::lock_guard lock(mutex_);
     tasks_.push_back(std::move(task));
+    wakeHandler = wakeHandler_;
   }
   wake_.notify_all();
+  if (wakeHandler) wakeHandler();
+}
+
+void RunLoop::setWakeHandler(std::function<void()> wake) {
+  std::lock_guard lock(mutex_);
+  wakeHandler_ = std::move(wake);
+}
+
+std::optional<Seconds> RunLoop::timeToNextTimer() const {
+  auto t = earliest();
+  if (!t) return std::nullopt;
+  const auto left = t->fireAt_ - clock_.now();
+  return left > Clock::Duration(0) ? std::chrono::duration_cast<Seconds>(left) : Seconds(0);
 }
 
 void RunLoop::sync(const Task& task) {

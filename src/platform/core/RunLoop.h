@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -52,6 +53,14 @@ class RunLoop {
   // and running the tasks they post.
   void advance(Seconds d);
 
+  // Time from now until the earliest timer is due (zero when one is overdue);
+  // none without timers. Main thread: a front-end waits for input that long.
+  std::optional<Seconds> timeToNextTimer() const;
+  // Called, on the posting thread, after every `post`: a front-end that waits
+  // for input in a loop of its own wakes up for the task. Set before work
+  // threads start; empty by default. Any thread.
+  void setWakeHandler(std::function<void()> wake);
+
   // Drops every queued task and timer (tests, between cases).
   void reset();
   size_t pendingTimers() const;
@@ -73,6 +82,7 @@ class RunLoop {
   std::thread::id mainThread_{};
   std::atomic<bool> attached_{false};
   std::atomic<bool> stopped_{false};
+  std::function<void()> wakeHandler_;
 };
 
 }  // namespace platform

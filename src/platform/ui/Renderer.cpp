@@ -73,14 +73,20 @@ void outlineView(View& v, int depth, std::ostringstream& out) {
 }  // namespace
 
 std::shared_ptr<platform::Image> Renderer::render(View& root, double scale) {
-  root.layoutIfNeeded();
   const Rect f = root.frame();
   platform::Bitmap bitmap({f.width(), f.height()}, scale);
-  auto& ctx = bitmap.context();
-  // The root is drawn at the bitmap's origin whatever its own frame.
+  draw(root, bitmap.context());
+  return bitmap.image();
+}
+
+void Renderer::draw(View& root, platform::GraphicsContext& ctx) {
+  root.layoutIfNeeded();
+  const Rect f = root.frame();
+  ctx.saveGState();
+  // The root is drawn at the origin whatever its own frame.
   ctx.translate(-f.x(), -f.y());
   drawView(root, ctx);
-  return bitmap.image();
+  ctx.restoreGState();
 }
 
 bool Renderer::writePNG(View& root, const std::filesystem::path& path, double scale) {

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/graphics/GraphicsContext.h"
 #include "platform/graphics/Image.h"
 
 namespace platform::ui {
@@ -19,6 +20,9 @@ class Renderer {
   // The tree of `root` at `scale` pixels per point; its layout pass runs first.
   static std::shared_ptr<platform::Image> render(View& root, double scale = 2);
   static bool writePNG(View& root, const std::filesystem::path& path, double scale = 2);
+  // Draws the tree of `root` on a context whose origin is the root's top left
+  // corner (a front-end's own frame buffer); its layout pass runs first.
+  static void draw(View& root, platform::GraphicsContext& ctx);
   // One line per shown view, indented by depth:
   //   Label (10,0,300,16) "最近搜索"
   static std::string outline(View& root);

@@ -132,3 +132,45 @@ TEST_F(RunLoopTest, AfterRunsAOneShotBlockOnTheClock) {
   EXPECT_EQ(ran, 1);
   EXPECT_EQ(RunLoop::main().pendingTimers(), 0u);
 }
+
+TEST_F(RunLoopTest, AFrontEndLearnsWhenTheNextTimerIsDueAndIsWokenByPosts) {
+  auto& loop = RunLoop::main();
+  EXPECT_FALSE(loop.timeToNextTimer());
+  auto later = Timer::scheduled(Seconds(7), false, [](Timer&) {});
+  auto sooner = Timer::scheduled(Seconds(2), true, [](Timer&) {});
+  EXPECT_EQ(*loop.timeToNextTimer(), Seconds(2));
+  sooner->invalidate();
+  advance(Seconds(3));
+  EXPECT_EQ(*loop.timeToNextTimer(), Seconds(4));
+
+  std::atomic<int> wakes{0};
+  loop.setWakeHandler([&] { ++wakes; });
+  Thread::detachNew("threadFun:", [] { RunLoop::main().post([] {}); });
+  waitForThreads();
+  loop.setWakeHandler({});
+  EXPECT_EQ(wakes, 1);
+}
+
+TEST_F(RunLoopTest, TheClockTellsWhichSleepersAreAtRestAndWhenTheNextWakes) {
+  auto& clock = RunLoop::main().clock();
+  EXPECT_EQ(clock.virtualSleepers(), 0);
+  EXPECT_FALSE(clock.nextVirtualWake());
+  const auto start = clock.now();
+  std::atomic<int> woke{0};
+  for (double s : {3.0, 1.0}) {
+    Thread::detachNew("threadFun:", [&, s] {
+      Thread::sleep(Seconds(s));
+      ++woke;
+    });
+  }
+  ASSERT_TRUE(runUntil([&] { return clock.virtualSleepers() == 2; }));
+  EXPECT_EQ(*clock.nextVirtualWake() - start, platform::toDuration(Seconds(1)));
+  // Once its time has come a sleeper is no longer at rest, even before it runs.
+  clock.advanceTo(start + platform::toDuration(Seconds(1)));
+  EXPECT_LE(clock.virtualSleepers(), 1);
+  ASSERT_TRUE(runUntil([&] { return woke == 1 && clock.virtualSleepers() == 1; }));
+  EXPECT_EQ(*clock.nextVirtualWake() - start, platform::toDuration(Seconds(3)));
+  advance(Seconds(2));
+  ASSERT_TRUE(runUntil([&] { return woke == 2; }));
+  EXPECT_EQ(clock.virtualSleepers(), 0);
+}

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace app {
+
+// The options of the busrider program, read from its arguments. A plain
+// value record.
+struct CommandLine {
+  bool help = false;
+  std::optional<std::string> script;  // a file, or "-" for standard input
+  bool virtualClock = false;
+  double scale = 0;                   // window pixels per point; 0: fit the display
+  std::filesystem::path screenshotDir = ".";
+
+  struct Error {
+    std::string message;
+  };
+  static std::variant<CommandLine, Error> parse(const std::vector<std::string>& arguments);
+  // The --help text.
+  static std::string usage();
+};
+
+}  // namespace app

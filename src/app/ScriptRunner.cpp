@@ -1,0 +1,132 @@
+#include "app/ScriptRunner.h"
+
+#include <istream>
+#include <ostream>
+
+#include "app/ScreenDriver.h"
+#include "app/ScriptInput.h"
+#include "app/TimeDriver.h"
+
+namespace app {
+
+namespace {
+using Kind = ScriptCommand::Kind;
+
+// A whole non-negative number written as digits, else none.
+std::optional<int> index(const std::string& s) {
+  if (s.empty() || s.size() > 6 || s.find_first_not_of("0123456789") != std::string::npos) return std::nullopt;
+  return std::stoi(s);
+}
+}  // namespace
+
+ScriptRunner::ScriptRunner(ScreenDriver& driver, TimeDriver& time, std::ostream& out, std::ostream& err,
+                           Options options)
+    : driver_(driver), time_(time), out_(out), err_(err), options_(std::move(options)) {}
+
+void ScriptRunner::start() {
+  time_.settle();
+  out_ << "== start\n";
+  printScreen(true);
+}
+
+void ScriptRunner::printScreen(bool always) {
+  std::string outline = driver_.outline();
+  if (!always && outline == lastOutline_) {
+    out_ << "(screen unchanged)\n";
+  } else {
+    out_ << outline;
+  }
+  out_.flush();
+  lastOutline_ = std::move(outline);
+}
+
+void ScriptRunner::fail(int number, const std::string& message) {
+  ++failures_;
+  err_ << "script line " << number << ": " << message << "\n";
+  err_.flush();
+}
+
+int ScriptRunner::run(std::istream& script) {
+  ScriptInput input(script);
+  for (int number = 1; !stopped_; ++number) {
+    auto line = input.next([this] { return stopped_; });
+    if (!line) break;
+    runLine(*line, number);
+  }
+  return failures_;
+}
+
+bool ScriptRunner::runLine(const std::string& line, int number) {
+  auto parsed = ScriptCommand::parse(line);
+  if (auto* e = std::get_if<ScriptCommand::Error>(&parsed)) {
+    fail(number, e->message);
+    return false;
+  }
+  const auto& command = std::get<ScriptCommand>(parsed);
+  if (command.kind == Kind::None) return true;
+  out_ << "== " << number << ": " << command.describe() << "\n";
+  const std::string problem = execute(command);
+  if (!time_.settle()) err_ << "script line " << number << ": the app's work threads are still busy\n";
+  if (command.kind == Kind::Quit) {
+    stopped_ = true;
+    return true;
+  }
+  if (!problem.empty()) fail(number, command.describe() + ": " + problem);
+  printScreen(command.kind == Kind::Outline);
+  return problem.empty();
+}
+
+std::string ScriptRunner::execute(const ScriptCommand& c) {
+  const bool alert = driver_.alertShown();
+  const std::string underAlert = "an alert is on show: press one of its buttons first";
+  switch (c.kind) {
+    case Kind::TapPoint:
+      if (c.point.x < 0 || c.point.y < 0 || c.point.x >= ScreenDriver::screenSize().width ||
+          c.point.y >= ScreenDriver::screenSize().height)
+        return "the point is off the screen (320 x 568)";
+      return driver_.tap(c.point) ? "" : alert ? "no alert button there" : "nothing there takes a tap";
+    case Kind::TapText:
+      return driver_.tapText(c.text) ? "" : alert ? "the alert has no such button" : "no view on screen shows that text";
+    case Kind::Drag:
+      return driver_.drag(c.point, c.delta) ? "" : underAlert;
+    case Kind::Type:
+      return driver_.typeText(c.text) ? "" : alert ? underAlert : "no field is being edited (tap one first)";
+    case Kind::Delete:
+      return driver_.deleteBackward(c.count) ? "" : alert ? underAlert : "no field is being edited";
+    case Kind::Return:
+      return driver_.pressReturnKey() ? "" : alert ? underAlert : "no field is being edited";
+    case Kind::Back:
+      return driver_.goBack() ? "" : alert ? underAlert : "there is no screen to go back to";
+    case Kind::Alert: {
+      if (!alert) return "no alert is on show";
+      const auto i = index(c.text);
+      const bool pressed = driver_.pressAlertButton(c.text) || (i && driver_.pressAlertButton(*i));
+      return pressed ? "" : "the alert has no such button";
+    }
+    case Kind::Tab: {
+      if (alert) return underAlert;
+      const auto i = index(c.text);
+      const bool selected = driver_.selectTab(c.text) || (i && driver_.selectTab(*i));
+      return selected ? "" : "no such tab on the screen on top";
+    }
+    case Kind::Wait:
+      if (!time_.wait(platform::Seconds(c.seconds))) return "the app's work threads did not come to rest";
+      return "";
+    case Kind::Screenshot: {
+      std::filesystem::path file = c.text;
+      if (file.is_relative()) file = options_.screenshotDir / file;
+      std::error_code ec;
+      if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
+      if (!driver_.writeSnapshot(file)) return "cannot write " + file.string();
+      out_ << "screenshot: " << file.string() << "\n";
+      return "";
+    }
+    case Kind::Outline:
+    case Kind::Quit:
+    case Kind::None:
+      return "";
+  }
+  return "";
+}
+
+}  // namespace app

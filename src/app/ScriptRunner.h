@@ -1,0 +1,57 @@
+#pragma once
+
+#include <filesystem>
+#include <iosfwd>
+#include <string>
+
+#include "app/ScriptCommand.h"
+
+namespace app {
+
+class ScreenDriver;
+class TimeDriver;
+
+// The script front-end: carries out a script's commands (ScriptCommand) one
+// line at a time against the app's screen, letting the app's work settle
+// after each, and prints the screen after each: the echoed command, then the
+// outline with the alerts on show, or "(screen unchanged)". A line that
+// cannot be read or carried out is reported on the error stream with its line
+// number ("script line 4: ...") and skipped; the script goes on. Main thread;
+// made by main() for a --script run.
+class ScriptRunner {
+ public:
+  struct Options {
+    std::filesystem::path screenshotDir = ".";  // where relative screenshot names go
+  };
+
+  ScriptRunner(ScreenDriver& driver, TimeDriver& time, std::ostream& out, std::ostream& err, Options options);
+
+  // Prints the screen as it is before the first command.
+  void start();
+  // Runs lines until the end, `quit` or `stop`; answers the number of lines
+  // that failed.
+  int run(std::istream& script);
+  // One line; false when it failed (and was reported).
+  bool runLine(const std::string& line, int number);
+  // Ends the run before the next line (a signal, the app ending).
+  void stop() { stopped_ = true; }
+  bool finished() const { return stopped_; }
+  int failures() const { return failures_; }
+
+ private:
+  // Carries out one command; the reason when it could not be done.
+  std::string execute(const ScriptCommand& c);
+  void printScreen(bool always);
+  void fail(int number, const std::string& message);
+
+  ScreenDriver& driver_;
+  TimeDriver& time_;
+  std::ostream& out_;
+  std::ostream& err_;
+  Options options_;
+  std::string lastOutline_;
+  bool stopped_ = false;
+  int failures_ = 0;
+};
+
+}  // namespace app

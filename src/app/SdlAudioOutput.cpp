@@ -1,0 +1,48 @@
+#include "app/SdlAudioOutput.h"
+
+#include <SDL.h>
+
+#include <cstdio>
+#include <vector>
+
+namespace app {
+
+std::shared_ptr<SdlAudioOutput> SdlAudioOutput::open() {
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+    std::fprintf(stderr, "busrider: no sound (%s); reminders are shown and recorded only\n", SDL_GetError());
+    return nullptr;
+  }
+  SDL_AudioSpec want{}, have{};
+  want.freq = 22050;
+  want.format = AUDIO_S16SYS;
+  want.channels = 1;
+  want.samples = 1024;
+  const SDL_AudioDeviceID device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+  if (device == 0) {
+    std::fprintf(stderr, "busrider: no sound device (%s); reminders are shown and recorded only\n", SDL_GetError());
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    return nullptr;
+  }
+  SDL_PauseAudioDevice(device, 0);
+  return std::shared_ptr<SdlAudioOutput>(new SdlAudioOutput(device, have.freq));
+}
+
+SdlAudioOutput::~SdlAudioOutput() {
+  SDL_CloseAudioDevice(device_);
+  SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+void SdlAudioOutput::play(const platform::Pcm& pcm) {
+  if (pcm.samples.empty() || pcm.sampleRate <= 0) return;
+  SDL_AudioStream* stream = SDL_NewAudioStream(AUDIO_S16SYS, 1, pcm.sampleRate, AUDIO_S16SYS, 1, rate_);
+  if (!stream) return;
+  const int bytes = int(pcm.samples.size() * sizeof(int16_t));
+  if (SDL_AudioStreamPut(stream, pcm.samples.data(), bytes) == 0 && SDL_AudioStreamFlush(stream) == 0) {
+    std::vector<uint8_t> out(size_t(SDL_AudioStreamAvailable(stream)));
+    const int got = SDL_AudioStreamGet(stream, out.data(), int(out.size()));
+    if (got > 0) SDL_QueueAudio(device_, out.data(), uint32_t(got));
+  }
+  SDL_FreeAudioStream(stream);
+}
+
+}  // namespace app

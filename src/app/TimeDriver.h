@@ -1,0 +1,31 @@
+#pragma once
+
+#include "platform/core/Clock.h"
+
+namespace app {
+
+// Moves the app's time for the script front-end. On the real clock a wait
+// runs the run loop for that long. On the virtual clock time moves only while
+// the app is at rest (no task queued, every work thread asleep on the clock
+// or ended), and then straight to the next thing due: a timer or a sleeping
+// thread's wake-up. A script of a ten-minute ride so takes about a second,
+// while every request that the ride makes still completes. Main thread;
+// made by main() for the script run.
+class TimeDriver {
+ public:
+  // Puts the main run loop's clock on virtual time when asked.
+  explicit TimeDriver(bool virtualClock);
+
+  bool isVirtual() const { return virtual_; }
+  // Runs what is due now. On virtual time it also waits (in real time, up to
+  // `limit`) for busy work threads to come to rest; false when they did not.
+  bool settle(platform::Seconds limit = platform::Seconds(30));
+  // Lets `seconds` of the app's time pass; false when, on virtual time, the
+  // app's work did not come to rest on the way.
+  bool wait(platform::Seconds seconds);
+
+ private:
+  bool virtual_;
+};
+
+}  // namespace app

@@ -1,0 +1,297 @@
+// The busrider program as a person runs it: the tour script against the
+// local bus-data server, a script from standard input ended by SIGTERM, a
+// start without any server, and the window under Xvfb driven by real clicks
+// and keys.
+#include <gtest/gtest.h>
+
+#include "AppTest.h"
+#include "BusDataServer.h"
+#include "ChildProcess.h"
+#include "XClient.h"
+#include "platform/graphics/Image.h"
+
+using namespace std::chrono_literals;
+namespace fs = std::filesystem;
+
+namespace {
+
+class BusriderProgramTest : public testsupport::AppTest {
+ protected:
+  void SetUp() override {
+    AppTest::SetUp();
+    dir_ = testsupport::makeTempDir("busrider-program-");
+    program_ = testsupport::buildDir() / "src" / "app" / "busrider";
+    ASSERT_TRUE(fs::exists(program_)) << program_;
+  }
+  void TearDown() override {
+    fs::remove_all(dir_);
+    AppTest::TearDown();
+  }
+  // The environment of a run against the server's directory and store ports
+  // (or against ports where nothing listens).
+  std::map<std::string, std::string> env(const std::string& directoryUrl, int storePort) const {
+    return {{"BUSRIDER_HOME", (dir_ / "home").string()},
+            {"BUSRIDER_DIRECTORY_URL1", directoryUrl},
+            {"BUSRIDER_DIRECTORY_URL2", directoryUrl},
+            {"BUSRIDER_STORE_HOST", "127.0.0.1:" + std::to_string(storePort)},
+            {"BUSRIDER_AUDIO", "off"}};
+  }
+  std::map<std::string, std::string> env(const testsupport::BusDataServer& server) const {
+    return env(server.directoryUrl(), server.storePort());
+  }
+  // The printed screen after the echo of the first script line that reads `command`.
+  static std::string after(const std::string& out, const std::string& command) {
+    const auto at = out.find(": " + command + "\n");
+    if (at == std::string::npos) return {};
+    const auto next = out.find("\n== ", at + 1);
+    return out.substr(at, next == std::string::npos ? std::string::npos : next - at);
+  }
+
+  fs::path dir_;
+  fs::path program_;
+};
+
+TEST_F(BusriderProgramTest, TheTourScriptWalksTheScreensAndWritesScreenshots) {
+  testsupport::BusDataServer server;
+  const fs::path shots = testsupport::buildDir() / "screens" / "tour";
+  fs::remove_all(shots);
+  ChildProcess run(program_,
+                   {"--script", (testsupport::sourceDir() / "scripts" / "tour.script").string(), "--virtual-clock",
+                    "--screenshots", shots.string()},
+                   env(server), dir_);
+  ASSERT_TRUE(run.started());
+  ASSERT_EQ(run.wait(120s), 0) << run.errors() << run.output();
+  const std::string out = run.output();
+  EXPECT_EQ(run.errors(), "");
+  // A first start: no city yet. The rider chooses one, and its stop table
+  // is downloaded; the home screen then names it and shows its menu.
+  EXPECT_NE(out.find("== start\n"), std::string::npos);
+  EXPECT_NE(after(out, "wait 2").find("Button (8,7,76,30) \"选择城市\""), std::string::npos) << after(out, "wait 2");
+  EXPECT_NE(after(out, "tap \"选择城市\"").find("Label (20,112,280,24) \"当前城市\""), std::string::npos);
+  EXPECT_GT(server.count(busdata::Server::kStopsPath), 0);
+  EXPECT_NE(after(out, "back").find("\"Staten Island\""), std::string::npos) << after(out, "back");
+  EXPECT_NE(after(out, "back").find("\"公交资讯\""), std::string::npos) << after(out, "back");
+  // The line search finds both directions of S40; the stop search lists the
+  // lines through the stop; the trip between two stops has its plans and steps.
+  EXPECT_NE(after(out, "type \"S40\"").find("S40 SAINT GEORGE FERRY/RAMP D S40 & S90"), std::string::npos);
+  EXPECT_NE(after(out, "tab \"站点\"").find("\"线路 | [站点] | 站点换乘\""), std::string::npos);
+  EXPECT_NE(after(out, "tap \"ELTINGVILLE/TRANSIT CENTER\"").find("ELTINGVILLE/TRANSIT CENTER-共"), std::string::npos)
+      << after(out, "tap \"ELTINGVILLE/TRANSIT CENTER\"");
+  EXPECT_NE(after(out, "tap \"搜索\"").find("\"S55路--S61路\""), std::string::npos) << after(out, "tap \"搜索\"");
+  EXPECT_NE(after(out, "tap \"S55路--S61路\"").find("在VICTORY BLVD/BAY ST下车，到达终点站"), std::string::npos)
+      << after(out, "tap \"S55路--S61路\"");
+  int pngs = 0;
+  for (const auto& f : fs::directory_iterator(shots)) {
+    auto image = platform::Image::fromFile(f.path());
+    ASSERT_TRUE(image) << f.path();
+    EXPECT_EQ(image->pixelWidth(), 640);
+    EXPECT_EQ(image->pixelHeight(), 1136);
+    ++pngs;
+  }
+  EXPECT_EQ(pngs, 10);
+}
+
+TEST_F(BusriderProgramTest, SigtermEndsAScriptFromStandardInputCleanly) {
+  testsupport::BusDataServer server;
+  ChildProcess run(program_, {"--script", "-", "--virtual-clock"}, env(server), dir_, true);
+  ASSERT_TRUE(run.waitForOutput("== start", 60s)) << run.errors();
+  // The city choice is stored when the rider presses 完成.
+  run.write("wait 2\ntap 选择城市\ntap 选择城市\ntap 完成\n");
+  ASSERT_TRUE(run.waitForOutput("== 4: tap \"完成\"", 60s)) << run.errors();
+  // The script waits for its next line; the app's run loop goes on meanwhile.
+  run.signal(SIGTERM);
+  EXPECT_EQ(run.wait(60s), 0) << run.errors();
+  EXPECT_NE(run.errors().find("busrider: SIGTERM, ending"), std::string::npos) << run.errors();
+  // The user defaults were written on the way out: a new start knows the city.
+  ChildProcess again(program_, {"--script", "-"}, env(server), dir_, true);
+  again.write("outline\n");
+  again.closeInput();
+  ASSERT_EQ(again.wait(60s), 0) << again.errors();
+  EXPECT_NE(after(again.output(), "outline").find("Button (8,7,111,30) \"Staten Island\""), std::string::npos)
+      << again.output();
+}
+
+TEST_F(BusriderProgramTest, WithoutAServerTheAppShowsItsOwnAlertsAndEnds) {
+  // Ports that nobody listens on: every request is refused at once.
+  testsupport::BusDataServer gone;
+  const std::string url = gone.directoryUrl();
+  const int store = gone.storePort();
+  gone.server().stop();
+  ChildProcess run(program_, {"--script", "-", "--virtual-clock"}, env(url, store), dir_, true);
+  run.write("wait 3\ntap 选择城市\nalert 确定\n");
+  run.closeInput();
+  ASSERT_EQ(run.wait(60s), 0) << run.errors();
+  const std::string out = run.output();
+  EXPECT_NE(out.find("getCityList http request failed!"), std::string::npos) << out;
+  EXPECT_NE(after(out, "tap \"选择城市\"").find("alert: 提示 / 远程服务器获取失败，无法选择城市，请稍后再试！ [确定]"),
+            std::string::npos)
+      << out;
+  EXPECT_EQ(after(out, "alert \"确定\"").find("alert:"), std::string::npos);
+}
+
+TEST_F(BusriderProgramTest, BadOptionsAndScriptsAreReportedAndHelpSaysWhatItDoes) {
+  ChildProcess help(program_, {"--help"}, {}, dir_);
+  EXPECT_EQ(help.wait(30s), 0);
+  EXPECT_NE(help.output().find("usage: busrider"), std::string::npos);
+  EXPECT_NE(help.output().find("tap TEXT"), std::string::npos);
+  ChildProcess bad(program_, {"--scale", "10"}, {}, dir_);
+  EXPECT_EQ(bad.wait(30s), 2);
+  EXPECT_EQ(bad.errors(), "busrider: --scale needs a number from 0.5 to 4 (see busrider --help)\n");
+  ChildProcess missing(program_, {"--script", (dir_ / "nothing.script").string()}, env("http://127.0.0.1:9/x", 9), dir_);
+  EXPECT_EQ(missing.wait(30s), 2);
+  EXPECT_NE(missing.errors().find("busrider: cannot read the script"), std::string::npos) << missing.errors();
+}
+
+// An X server of our own (Xvfb) on a free display number.
+class Xvfb {
+ public:
+  Xvfb() {
+    int fds[2];
+    if (pipe(fds) != 0) return;
+    const std::string fd = std::to_string(fds[1]);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    std::vector<std::string> args{"Xvfb", "-displayfd", fd, "-screen", "0", "1280x1400x24", "-nolisten", "tcp"};
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    if (posix_spawnp(&pid_, "Xvfb", &actions, nullptr, argv.data(), environ) != 0) pid_ = -1;
+    posix_spawn_file_actions_destroy(&actions);
+    close(fds[1]);
+    // Xvfb writes its display number once it accepts clients.
+    std::string number;
+    char c;
+    while (pid_ > 0 && ::read(fds[0], &c, 1) == 1 && c != '\n') number += c;
+    close(fds[0]);
+    if (!number.empty()) display_ = ":" + number;
+  }
+  ~Xvfb() {
+    if (pid_ > 0) {
+      kill(pid_, SIGTERM);
+      waitpid(pid_, nullptr, 0);
+    }
+  }
+  const std::string& display() const { return display_; }
+
+ private:
+  pid_t pid_ = -1;
+  std::string display_;
+};
+
+TEST_F(BusriderProgramTest, UnderXvfbClicksAndKeysReachTheScreenThroughTheRealWindow) {
+  if (system("command -v Xvfb >/dev/null 2>&1") != 0) GTEST_SKIP() << "Xvfb is not installed (scripts/install-deps)";
+  Xvfb x;
+  ASSERT_FALSE(x.display().empty()) << "Xvfb did not start";
+  testsupport::BusDataServer server;
+  auto e = env(server);
+  e["DISPLAY"] = x.display();
+  // Xvfb has no graphics card: SDL's own software renderer draws, rather than
+  // a GL driver loaded at run time. SDL also loads the X11 and session-bus
+  // libraries at run time and unloads them when it quits, so the leak checker
+  // of sanitizer builds cannot name what they keep for the process: this run
+  // checks memory errors only (the script runs above check leaks too).
+  e["SDL_RENDER_DRIVER"] = "software";
+  e["LSAN_OPTIONS"] = "detect_leaks=0";
+  const fs::path shots = dir_ / "shots";
+  ChildProcess run(program_, {"--scale", "1", "--screenshots", shots.string()}, e, dir_);
+
+  XClient x11(x.display());
+  ASSERT_TRUE(x11.connected());
+  for (int i = 0; i < 600 && run.running() && !x11.findWindow("busrider"); ++i) std::this_thread::sleep_for(100ms);
+  ASSERT_TRUE(x11.findWindow("busrider")) << run.errors() << run.output();
+  EXPECT_EQ(x11.width(), 320);
+  EXPECT_EQ(x11.height(), 568);
+
+  // F12 comes after the events sent before it, so the screenshot shows
+  // what they did; the program says when both files are written.
+  int shot = 0;
+  auto screenshot = [&] {
+    x11.key("F12");
+    const fs::path text = shots / ("busrider-" + std::to_string(++shot) + ".txt");
+    EXPECT_TRUE(run.waitForOutput("(outline in " + text.string() + ")", 60s)) << run.errors();
+    std::ifstream in(text);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  };
+  // Work threads finish in their own time: look again until the screen shows
+  // `text` (or no longer shows it).
+  auto screenUntil = [&](const std::string& text, bool shown) {
+    std::string screen = screenshot();
+    for (int i = 0; i < 100 && (screen.find(text) != std::string::npos) != shown; ++i) {
+      std::this_thread::sleep_for(100ms);
+      screen = screenshot();
+    }
+    return screen;
+  };
+  auto screenWith = [&](const std::string& text) { return screenUntil(text, true); };
+
+  // The home screen of a first start, once its start-up work is done (its
+  // overlay gone); the city button opens the city choice.
+  const std::string home = screenUntil("ProgressHUD", false);
+  ASSERT_NE(home.find("Button (8,7,76,30) \"选择城市\""), std::string::npos) << home << run.errors();
+  ASSERT_EQ(home.find("ProgressHUD"), std::string::npos) << home;
+  x11.click(46, 42);
+  const std::string city = screenshot();
+  ASSERT_NE(city.find("\"当前城市\""), std::string::npos) << city;
+  // The current-city segment brings up the picker; 完成 on its toolbar
+  // chooses the city and its stop table downloads; Escape goes home.
+  x11.click(230, 222);
+  EXPECT_NE(screenshot().find("Toolbar (0,258,320,30)"), std::string::npos);
+  x11.click(290, 337);
+  EXPECT_NE(screenWith("[Staten Island]").find("[Staten Island]"), std::string::npos);
+  x11.key("Escape");
+  const std::string chosen = screenWith("\"公交资讯\"");
+  ASSERT_NE(chosen.find("\"Staten Island\""), std::string::npos) << chosen;
+
+  // The bus entry of the grid opens the search; click the search bar, type
+  // S40 with a typo mended by Backspace.
+  x11.click(60, 366);
+  x11.click(100, 86);
+  x11.key("s", true);
+  x11.key("4");
+  x11.key("9");
+  x11.key("BackSpace");
+  x11.key("0");
+  const std::string typed = screenshot();
+  EXPECT_NE(typed.find("SearchBar (0,0,320,44) \"S40\""), std::string::npos) << typed;
+  EXPECT_NE(typed.find("S40 SAINT GEORGE FERRY/RAMP D"), std::string::npos) << typed;
+
+  // What the window shows is the screenshot's picture (at half its size),
+  // once the frame after those keys is presented.
+  auto saved = platform::Image::fromFile(shots / ("busrider-" + std::to_string(shot) + ".png"));
+  ASSERT_TRUE(saved);
+  auto matching = [&] {
+    const auto shown = x11.pixels();
+    if (shown.size() != 320u * 568u) return 0;
+    int same = 0;
+    for (int y = 4; y < 568; y += 16)
+      for (int px = 4; px < 320; px += 16) {
+        const uint32_t p = shown[size_t(y) * 320 + size_t(px)];
+        const auto q = saved->pixelAt(px * 2, y * 2);
+        const int r = int((p >> 16) & 0xff), g = int((p >> 8) & 0xff), b = int(p & 0xff);
+        if (std::abs(r - q.r) < 40 && std::abs(g - q.g) < 40 && std::abs(b - q.b) < 40) ++same;
+      }
+    return same;
+  };
+  const int total = 20 * 36;
+  int same = matching();
+  for (int i = 0; i < 100 && same < total * 9 / 10; ++i, std::this_thread::sleep_for(50ms)) same = matching();
+  EXPECT_GT(same, total * 9 / 10) << same << " of " << total;
+
+  // A click on the second result opens the line; Escape comes back to the
+  // line search, whose history now holds that line.
+  x11.click(160, 64 + 16 + 44 + 22);
+  const std::string line = screenshot();
+  EXPECT_EQ(line.find("SearchBar"), std::string::npos) << line;
+  x11.key("Escape");
+  const std::string back = screenshot();
+  EXPECT_NE(back.find("SearchBar (0,0,320,44) \"请输入公交线路\""), std::string::npos) << back;
+  EXPECT_NE(back.find("Label (15,0,257,44) \"S40 SAINT GEORGE FERRY/RAMP D"), std::string::npos) << back;
+
+  run.signal(SIGINT);
+  EXPECT_EQ(run.wait(60s), 0) << run.errors();
+  EXPECT_NE(run.errors().find("busrider: SIGINT, ending"), std::string::npos) << run.errors();
+}
+
+}  // namespace

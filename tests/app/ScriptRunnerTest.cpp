@@ -1,0 +1,155 @@
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "FrontEndTest.h"
+#include "app/ScriptRunner.h"
+#include "app/TimeDriver.h"
+#include "platform/core/RunLoop.h"
+#include "platform/core/Thread.h"
+#include "platform/ui/Presentation.h"
+
+namespace {
+
+class ScriptRunnerTest : public FrontEndTest {
+ protected:
+  // Runs a script on the virtual clock; the failures counted.
+  int run(const std::string& script) {
+    app::TimeDriver time(true);
+    app::ScriptRunner runner(*driver_, time, out_, err_, {shots_});
+    runner.start();
+    std::istringstream in(script);
+    return runner.run(in);
+  }
+  std::vector<std::string> errors() const {
+    std::vector<std::string> out;
+    std::istringstream in(err_.str());
+    for (std::string l; std::getline(in, l);) out.push_back(l);
+    return out;
+  }
+  // The part of the output that follows the echo of line `number`.
+  std::string after(int number) const {
+    const std::string text = out_.str();
+    const auto at = text.find("== " + std::to_string(number) + ": ");
+    if (at == std::string::npos) return {};
+    const auto next = text.find("\n== ", at + 1);
+    return text.substr(at, next == std::string::npos ? std::string::npos : next - at);
+  }
+
+  std::ostringstream out_, err_;
+  std::filesystem::path shots_ = testsupport::buildDir() / "screens" / "script";
+};
+
+TEST_F(ScriptRunnerTest, PrintsTheScreenAfterEachCommandAndWritesScreenshots) {
+  std::filesystem::remove(shots_ / "s40.png");
+  const int failures = run(
+      "# search a line and open it\n"
+      "tap 请输入公交线路\n"
+      "type S40\n"
+      "screenshot s40.png\n"
+      "tap \"" "S40 SAINT GEORGE" "\"\n"
+      "back\n"
+      "tab 站点\n"
+      "outline\n");
+  EXPECT_EQ(failures, 0) << err_.str();
+  const std::string out = out_.str();
+  EXPECT_EQ(out.rfind("== start\nWindow (0,0,320,568)", 0), 0u) << out.substr(0, 200);
+  EXPECT_NE(after(3).find("SearchBar (0,0,320,44) \"S40\""), std::string::npos) << after(3);
+  EXPECT_NE(after(3).find("S40 5 ST/AMAZON FULFILLMENT CENTER"), std::string::npos);
+  EXPECT_NE(after(4).find("screenshot: " + (shots_ / "s40.png").string()), std::string::npos);
+  EXPECT_NE(after(4).find("(screen unchanged)"), std::string::npos);
+  EXPECT_TRUE(std::filesystem::file_size(shots_ / "s40.png") > 1000);
+  // The direction chosen by its row: the line opened is S40 towards 5 St.
+  EXPECT_NE(after(7).find("TabBar (0,519,320,49) \"线路 | [站点]\""), std::string::npos) << after(7);
+  EXPECT_NE(after(8).find("SearchBar (0,0,320,44) \"请输入公交站点\""), std::string::npos) << "outline always prints";
+}
+
+TEST_F(ScriptRunnerTest, BadLinesAreReportedWithTheirNumberAndTheScriptGoesOn) {
+  const int failures = run(
+      "tap 请输入公交线路\n"
+      "tpye S40\n"
+      "type \"S4\n"
+      "alert YES\n"
+      "tap 500 10\n"
+      "tap 不存在的站\n"
+      "type S40\n"
+      "tab 换乘\n");
+  EXPECT_EQ(failures, 6);
+  EXPECT_EQ(errors(), (std::vector<std::string>{
+                          "script line 2: unknown command \"tpye\"",
+                          "script line 3: type: a quote that is not closed",
+                          "script line 4: alert \"YES\": no alert is on show",
+                          "script line 5: tap 500 10: the point is off the screen (320 x 568)",
+                          "script line 6: tap \"不存在的站\": no view on screen shows that text",
+                          "script line 8: tab \"换乘\": no such tab on the screen on top",
+                      }));
+  // Line 7 still ran.
+  EXPECT_EQ(lineSearch_->_searchBar->text(), "S40");
+}
+
+TEST_F(ScriptRunnerTest, AlertsArePrintedAndAnsweredByTitleOrIndex) {
+  showAlert({"重试"});
+  const int failures = run(
+      "type S40\n"
+      "alert 重试\n");
+  EXPECT_EQ(failures, 1);
+  EXPECT_EQ(errors().front(), "script line 1: type \"S40\": an alert is on show: press one of its buttons first");
+  const std::string shown = "alert: 提示 / 网络连接出现问题 [YES] [重试]\n== 1: ";
+  EXPECT_NE(out_.str().find(shown), std::string::npos) << out_.str();
+  EXPECT_NE(after(1).find("(screen unchanged)"), std::string::npos) << after(1);
+  EXPECT_EQ(after(2).find("alert:"), std::string::npos);
+  EXPECT_EQ(platform::ui::Presentation::shared().alertHistory().back().pressed, 1);
+
+  showAlert();
+  out_.str("");
+  err_.str("");
+  EXPECT_EQ(run("alert 0\nalert 0\n"), 1);
+  EXPECT_EQ(errors(), (std::vector<std::string>{"script line 2: alert \"0\": no alert is on show"}));
+}
+
+TEST_F(ScriptRunnerTest, QuitEndsTheScript) {
+  EXPECT_EQ(run("quit\ntpye\n"), 0);
+  EXPECT_TRUE(err_.str().empty());
+  EXPECT_EQ(out_.str().find("== 2"), std::string::npos);
+}
+
+TEST_F(ScriptRunnerTest, OnTheVirtualClockAWaitFiresTimersAndWaitsForBusyWorkThreads) {
+  // A poller every 5 seconds, and a work thread that works (in real time),
+  // sleeps on the clock, and posts; virtual time must not pass it by.
+  std::vector<double> ticks, posts;
+  auto& loop = platform::RunLoop::main();
+  const auto start = loop.now();
+  auto seconds = [&] { return std::chrono::duration<double>(loop.now() - start).count(); };
+  auto poller = platform::Timer::scheduled(platform::Seconds(5), true, [&](platform::Timer&) { ticks.push_back(seconds()); });
+  platform::Thread::detachNew("threadFun:", [&] {
+    for (int i = 0; i < 3; ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(30));  // a request
+      platform::Thread::sleep(platform::Seconds(1));
+      platform::RunLoop::main().post([&] { posts.push_back(seconds()); });
+    }
+  });
+  const auto real = std::chrono::steady_clock::now();
+  EXPECT_EQ(run("wait 600\n"), 0) << err_.str();
+  EXPECT_LT(std::chrono::steady_clock::now() - real, std::chrono::seconds(5)) << "ten minutes in a moment";
+  poller->invalidate();
+  EXPECT_EQ(ticks.size(), 120u);
+  EXPECT_DOUBLE_EQ(ticks.back(), 600);
+  ASSERT_EQ(posts.size(), 3u);
+  // Each post one virtual second after the one before: time stood while the thread worked.
+  EXPECT_DOUBLE_EQ(posts[0], 1);
+  EXPECT_DOUBLE_EQ(posts[1], 2);
+  EXPECT_DOUBLE_EQ(posts[2], 3);
+}
+
+TEST_F(ScriptRunnerTest, OnTheRealClockAWaitRunsTheRunLoop) {
+  platform::RunLoop::main().clock().setVirtual(false);
+  int ticks = 0;
+  auto timer = platform::Timer::scheduled(platform::Seconds(0.02), true, [&](platform::Timer&) { ++ticks; });
+  app::TimeDriver time(false);
+  EXPECT_TRUE(time.wait(platform::Seconds(0.2)));
+  timer->invalidate();
+  EXPECT_GE(ticks, 5);
+  platform::RunLoop::main().clock().setVirtual(true);
+}
+
+}  // namespace
