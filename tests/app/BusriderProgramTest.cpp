@@ -4,6 +4,8 @@
 // and keys.
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "AppTest.h"
 #include "BusDataServer.h"
 #include "ChildProcess.h"
@@ -80,6 +82,10 @@ TEST_F(BusriderProgramTest, TheTourScriptWalksTheScreensAndWritesScreenshots) {
   EXPECT_NE(after(out, "tap \"搜索\"").find("\"S55路--S61路\""), std::string::npos) << after(out, "tap \"搜索\"");
   EXPECT_NE(after(out, "tap \"S55路--S61路\"").find("在VICTORY BLVD/BAY ST下车，到达终点站"), std::string::npos)
       << after(out, "tap \"S55路--S61路\"");
+  // One picture for each screenshot step of the script.
+  int steps = 0;
+  std::ifstream script(testsupport::sourceDir() / "scripts" / "tour.script");
+  for (std::string l; std::getline(script, l);) steps += l.rfind("screenshot ", 0) == 0 ? 1 : 0;
   int pngs = 0;
   for (const auto& f : fs::directory_iterator(shots)) {
     auto image = platform::Image::fromFile(f.path());
@@ -88,7 +94,8 @@ TEST_F(BusriderProgramTest, TheTourScriptWalksTheScreensAndWritesScreenshots) {
     EXPECT_EQ(image->pixelHeight(), 1136);
     ++pngs;
   }
-  EXPECT_EQ(pngs, 10);
+  EXPECT_GE(steps, 10);
+  EXPECT_EQ(pngs, steps);
 }
 
 TEST_F(BusriderProgramTest, SigtermEndsAScriptFromStandardInputCleanly) {
