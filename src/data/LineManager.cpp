@@ -54,9 +54,12 @@ std::vector<LineBean> LineManager::queryLines(const std::optional<std::string>& 
 LineBean LineManager::getLine(int64_t lineCode, int64_t sxx) {
   return platform::sql::attempt("getLine", [&] {
     LineBean line;
+    // Stops of equal order keep table order in either direction, as SQLite
+    // sorts the table without our index on (line, sxx, zd); walked backwards,
+    // that index would list them the other way round.
     auto st = cityMan->getDBHelper()->getDB()->prepare(
-        sxx == 0 ? "SELECT * FROM ZD_XX WHERE line = ? AND sxx = ? ORDER BY zd "
-                 : "SELECT * FROM ZD_XX WHERE line = ? AND sxx = ? ORDER BY zd DESC");
+        sxx == 0 ? "SELECT * FROM ZD_XX WHERE line = ? AND sxx = ? ORDER BY zd, rowid"
+                 : "SELECT * FROM ZD_XX WHERE line = ? AND sxx = ? ORDER BY zd DESC, rowid");
     st.bind(1, lineCode).bind(2, sxx);
     while (st.step()) {
       StationBean s;

@@ -1,5 +1,7 @@
 #include "data/StationManager.h"
 
+#include <algorithm>
+
 #include "data/CityManager.h"
 #include "data/LineManager.h"
 #include "platform/sql/Attempt.h"
@@ -54,21 +56,74 @@ void StationManager::clearStationHistory() {
                             [&] { cityMan->getDBHelper()->getDB()->exec("DELETE FROM  station_his_info"); });
 }
 
+namespace {
+
+using platform::sql::Statement;
+
+// One distinct (line, line name, direction) of the stop table, with each
+// value's storage class, as DISTINCT tells rows apart.
+struct LineThrough {
+  Statement::Type lineType, nameType, sxxType;
+  int64_t line = 0;
+  std::string lineName;
+  int64_t sxx = 0;
+
+  static LineThrough read(const Statement& st) {
+    return {st.type(0), st.type(1), st.type(2), st.int64(0), st.text(1), st.int64(2)};
+  }
+  bool operator==(const LineThrough&) const = default;
+};
+
+// The lines through the rows `rowids` (in table order), each once, in the
+// order the rows first name them: what the query on the name gives on the
+// table, read row by row. Absent when the rows no longer bear `name` or hold
+// values that DISTINCT would compare in ways of its own.
+std::optional<std::vector<LineThrough>> linesOfRows(platform::sql::Connection& db, const std::string& name,
+                                                    const std::vector<int64_t>& rowids) {
+  std::vector<LineThrough> out;
+  auto st = db.prepare("SELECT line,lineName,sxx,zdname FROM ZD_XX WHERE rowid = ?");
+  for (int64_t rowid : rowids) {
+    st.reset();
+    st.bind(1, rowid);
+    if (!st.step() || st.type(3) != Statement::Type::Text || st.blob(3) != name) return std::nullopt;
+    const auto integral = [](Statement::Type t) { return t == Statement::Type::Integer || t == Statement::Type::Null; };
+    if (!integral(st.type(0)) || !integral(st.type(2)) ||
+        (st.type(1) != Statement::Type::Text && st.type(1) != Statement::Type::Null))
+      return std::nullopt;
+    auto line = LineThrough::read(st);
+    if (std::find(out.begin(), out.end(), line) == out.end()) out.push_back(std::move(line));
+  }
+  return out;
+}
+
+}  // namespace
+
 std::vector<LineBean> StationManager::getStationLines(const std::string& stationName) {
   return platform::sql::attempt("getStationLines", [&] {
-    std::vector<LineBean> out;
     auto db = cityMan->getDBHelper()->getDB();
-    auto outer = db->prepare("SELECT distinct line,lineName,sxx FROM ZD_XX WHERE zdName = ?");
-    outer.bind(1, stationName);
+    auto lock = db->lock();
+    // The rows of the name, known from the stop names kept in memory, are
+    // read one by one; otherwise the table is searched for the name.
+    std::optional<std::vector<LineThrough>> through;
+    if (auto index = cityMan->getDBHelper()->stopNames()) {
+      if (auto rowids = index->rowsOf(stationName)) through = linesOfRows(*db, stationName, *rowids);
+    }
+    if (!through) {
+      through.emplace();
+      auto outer = db->prepare("SELECT distinct line,lineName,sxx FROM ZD_XX WHERE zdName = ?");
+      outer.bind(1, stationName);
+      while (outer.step()) through->push_back(LineThrough::read(outer));
+    }
+    std::vector<LineBean> out;
     auto inner = db->prepare("SELECT beginStation,endStation FROM line_info WHERE lineCode = ? and sxx=?");
-    while (outer.step()) {
+    for (const auto& l : *through) {
       inner.reset();
-      inner.bind(1, outer.int64(0)).bind(2, outer.int64(2));
+      inner.bind(1, l.line).bind(2, l.sxx);
       while (inner.step()) {
         LineBean line;
-        line.lineCode = outer.int64(0);
-        line.lineName = outer.text(1);
-        line.sxx = outer.int64(2);
+        line.lineCode = l.line;
+        line.lineName = l.lineName;
+        line.sxx = l.sxx;
         LineManager::splitBeginText(inner.text(0), line.beginStation, line.secondStation);
         line.endStation = inner.text(1);
         out.push_back(std::move(line));

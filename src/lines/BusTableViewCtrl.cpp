@@ -1,5 +1,6 @@
 #include "lines/BusTableViewCtrl.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "data/BusMonitor.h"
@@ -155,7 +156,11 @@ std::shared_ptr<TableViewCell> BusTableViewCtrl::tableView_cellForRowAtIndexPath
     picture->setImage(_busIcon);
     picture->setBackgroundColor(platform::Color::clearColor());
     back->addSubview(picture);
-    back->addSubview(rowLabel({10, s.height + 7, s.width, 16}, platform::Font::systemFontOfSize(10),
+    // The code label is centred under the picture and at least 40 wide, so
+    // that a six-digit code is read whole under a small picture.
+    const double codeWidth = std::max(s.width, 40.0);
+    const double codeX = std::max(0.0, 10 + s.width / 2 - codeWidth / 2);
+    back->addSubview(rowLabel({codeX, s.height + 7, codeWidth, 16}, platform::Font::systemFontOfSize(10),
                               platform::Color::blueColor(), code));
   } else {
     back->addSubview(

@@ -25,6 +25,8 @@ std::shared_ptr<AnnotationView> routeAnnotationView(platform::map::MapView& map,
     case 2:
       identifier = "bus_node";
       image = kind == RouteMapKind::LineMap ? "sketch_busicon" : "bustransfer_busway";
+      // A bus step's pin on the route map is centred on the step's entrance.
+      bottomOnPoint = kind == RouteMapKind::LineMap;
       break;
     case 3:
       identifier = "work_node";

@@ -8,6 +8,7 @@
 #include "platform/ui/ViewDefinitions.h"
 #include "platform/ui/Window.h"
 #include "shell/CityResolution.h"
+#include "trip/planner/DeviceMapKit.h"
 
 namespace shell {
 using data::ConstData;
@@ -33,6 +34,8 @@ bool AppDelegate::application_didFinishLaunchingWithOptions(platform::ui::Applic
   auto& config = platform::Config::instance();
   config.setDefault(kMapKeyKey, kDefaultMapKey);
   if (!_mapManager->start(config.get(kMapKeyKey))) Console::print("manager start failed!");
+  // Its searches are answered on the device from the current city's data.
+  trip::DeviceMapKit::install();
 
   // 2. Network monitor.
   std::weak_ptr<platform::ui::Object> weak = weak_from_this();

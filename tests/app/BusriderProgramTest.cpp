@@ -4,6 +4,8 @@
 // and keys.
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "AppTest.h"
 #include "BusDataServer.h"
 #include "ChildProcess.h"
@@ -74,12 +76,16 @@ TEST_F(BusriderProgramTest, TheTourScriptWalksTheScreensAndWritesScreenshots) {
   // The line search finds both directions of S40; the stop search lists the
   // lines through the stop; the trip between two stops has its plans and steps.
   EXPECT_NE(after(out, "type \"S40\"").find("S40 SAINT GEORGE FERRY/RAMP D S40 & S90"), std::string::npos);
-  EXPECT_NE(after(out, "tab \"站点\"").find("\"线路 | [站点] | 站点换乘\""), std::string::npos);
+  EXPECT_NE(after(out, "tab \"站点\"").find("\"线路 | [站点] | 换乘 | 站点换乘\""), std::string::npos);
   EXPECT_NE(after(out, "tap \"ELTINGVILLE/TRANSIT CENTER\"").find("ELTINGVILLE/TRANSIT CENTER-共"), std::string::npos)
       << after(out, "tap \"ELTINGVILLE/TRANSIT CENTER\"");
   EXPECT_NE(after(out, "tap \"搜索\"").find("\"S55路--S61路\""), std::string::npos) << after(out, "tap \"搜索\"");
   EXPECT_NE(after(out, "tap \"S55路--S61路\"").find("在VICTORY BLVD/BAY ST下车，到达终点站"), std::string::npos)
       << after(out, "tap \"S55路--S61路\"");
+  // One picture for each screenshot step of the script.
+  int steps = 0;
+  std::ifstream script(testsupport::sourceDir() / "scripts" / "tour.script");
+  for (std::string l; std::getline(script, l);) steps += l.rfind("screenshot ", 0) == 0 ? 1 : 0;
   int pngs = 0;
   for (const auto& f : fs::directory_iterator(shots)) {
     auto image = platform::Image::fromFile(f.path());
@@ -88,7 +94,8 @@ TEST_F(BusriderProgramTest, TheTourScriptWalksTheScreensAndWritesScreenshots) {
     EXPECT_EQ(image->pixelHeight(), 1136);
     ++pngs;
   }
-  EXPECT_EQ(pngs, 10);
+  EXPECT_GE(steps, 10);
+  EXPECT_EQ(pngs, steps);
 }
 
 TEST_F(BusriderProgramTest, SigtermEndsAScriptFromStandardInputCleanly) {

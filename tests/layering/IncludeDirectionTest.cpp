@@ -38,7 +38,7 @@ const std::map<std::string, std::set<std::string>>& allowed() {
       {"platform/net", {"platform/core", "platform/net"}},
       {"platform/graphics", {"platform/core", "platform/graphics"}},
       {"platform/ui", {"platform/core", "platform/graphics", "platform/ui"}},
-      {"platform/map", {"platform/core", "platform/graphics", "platform/ui", "platform/map"}},
+      {"platform/map", {"platform/core", "platform/graphics", "platform/ui", "platform/location", "platform/map"}},
       {"platform/location", with({"platform/core"}, {"platform/location"})},
       {"platform/speech", with({"platform/core", "platform/sound"}, {"platform/speech"})},
       {"platform/sound", with({"platform/core"}, {"platform/sound"})},

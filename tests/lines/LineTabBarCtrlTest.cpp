@@ -278,6 +278,7 @@ TEST_F(LineTabBarCtrlTest, TheBusListOpensTheRideDiagramOfABusWhileTheContainerP
   auto button = std::dynamic_pointer_cast<platform::ui::Button>(cell->accessoryView());
   ASSERT_TRUE(button);
   EXPECT_EQ(button->currentTitle(), "我要坐");
+  EXPECT_TRUE(app_->writeSnapshot(snapshotPath("line-buses.png")));
   app_->touchDown(*button);
   auto ride = std::dynamic_pointer_cast<lines::LineTableViewCtrl2>(app_->topViewController());
   ASSERT_TRUE(ride);

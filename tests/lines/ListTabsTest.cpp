@@ -201,6 +201,11 @@ TEST_F(ListTabsTest, BusRowsFollowThePollAndAReusedRowLosesItsButton) {
   EXPECT_FALSE(table.cellForRowAtIndexPath({0, 1})->accessoryView());
   const auto texts = rowTexts(*first);
   EXPECT_EQ(texts.front(), "301");
+  // The six-digit codes of the city's buses are read whole under the picture.
+  auto code = std::dynamic_pointer_cast<platform::ui::Label>(first->backgroundView()->subviews().at(1));
+  ASSERT_TRUE(code);
+  code->setText("118527");
+  EXPECT_GE(code->frame().width(), code->sizeThatFits({1000, 16}).width);
   EXPECT_EQ(texts.at(1), "车辆目前位置");
   EXPECT_TRUE(app_->writeSnapshot(snapshotPath("line-buses-synthetic.png")));
   // The same cells again, now for buses without the mark ahead.

@@ -41,7 +41,7 @@ TEST_F(RouteAnnotationTest, TheViewFollowsTheTypeAndTheMap) {
       {0, RouteMapKind::LineMap, "start_node", "bustransfer_start", true},
       {1, RouteMapKind::RouteMap, "end_node", "bustransfer_finish", true},
       {2, RouteMapKind::LineMap, "bus_node", "sketch_busicon", true},
-      {2, RouteMapKind::RouteMap, "bus_node", "bustransfer_busway", true},
+      {2, RouteMapKind::RouteMap, "bus_node", "bustransfer_busway", false},
       {3, RouteMapKind::RouteMap, "work_node", "bustransfer_walkway", false},
       {5, RouteMapKind::LineMap, "waypoint_node", nullptr, false},
       {4, RouteMapKind::LineMap, nullptr, nullptr, false},

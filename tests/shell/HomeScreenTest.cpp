@@ -138,6 +138,8 @@ TEST_F(HomeScreenTest, ARemoteIconLandsOnlyInTheMenuItWasFetchedFor) {
 TEST_F(HomeScreenTest, TheBannerTurnsWrapsFollowsSwipesAndOpensThePagesLink) {
   chooseCity();
   launch();
+  // The stored adverts' splash may cover the home screen for ten seconds; the rider enters past it.
+  runner_->delegate()->inButtonDown(nullptr);
   settle();
   auto banner = screen_->_scrollView;
   ASSERT_TRUE(banner);

@@ -8,6 +8,7 @@
 #include "platform/ui/BarButtonItem.h"
 #include "trip/screens/BusTabBarCtrl.h"
 #include "trip/screens/TakeBus2ViewCtrl.h"
+#include "trip/screens/TakeBusViewCtrl.h"
 #include "trip/screens/TripScreens.h"
 
 using trip::BusTabBarCtrl;
@@ -39,13 +40,15 @@ class BusTabBarCtrlTest : public ScreenTest {
 TEST_F(BusTabBarCtrlTest, TheHomeScreenOpensTheContainerWithTheSearchTabsThatExist) {
   auto tabs = openContainer();
   ASSERT_TRUE(tabs);
-  ASSERT_EQ(tabs->viewControllers().size(), 3u);
+  ASSERT_EQ(tabs->viewControllers().size(), 4u);
   EXPECT_TRUE(std::dynamic_pointer_cast<lines::LineQueryViewCtrl>(tabs->viewControllers()[0]));
   EXPECT_TRUE(std::dynamic_pointer_cast<lines::StationQueryViewCtrl>(tabs->viewControllers()[1]));
-  EXPECT_TRUE(std::dynamic_pointer_cast<trip::TakeBus2ViewCtrl>(tabs->viewControllers()[2]));
+  EXPECT_TRUE(std::dynamic_pointer_cast<trip::TakeBusViewCtrl>(tabs->viewControllers()[2]));
+  EXPECT_TRUE(std::dynamic_pointer_cast<trip::TakeBus2ViewCtrl>(tabs->viewControllers()[3]));
   EXPECT_EQ(tabs->viewControllers()[0]->tabBarItem()->title, "线路");
   EXPECT_EQ(tabs->viewControllers()[1]->tabBarItem()->title, "站点");
-  EXPECT_EQ(tabs->viewControllers()[2]->tabBarItem()->title, "站点换乘");
+  EXPECT_EQ(tabs->viewControllers()[2]->tabBarItem()->title, "换乘");
+  EXPECT_EQ(tabs->viewControllers()[3]->tabBarItem()->title, "站点换乘");
   EXPECT_EQ(tabs->selectedIndex(), 0);
   EXPECT_EQ(app_->visibleViewController(), tabs->viewControllers()[0]);
   EXPECT_TRUE(app_->showsText("请输入公交线路"));

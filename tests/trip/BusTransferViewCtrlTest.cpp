@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "TripScreenTest.h"
+#include "platform/map/ScriptedMapService.h"
 #include "platform/ui/PickerView.h"
 
 using namespace platform::map;
@@ -53,7 +54,7 @@ TransferBean localPlan(const std::string& first, std::optional<std::string> seco
 class BusTransferViewCtrlTest : public TripScreenTest {
  protected:
   void TearDown() override {
-    TransitRouteSearch::setService({});
+    MapService::install(nullptr);
     TripScreenTest::TearDown();
   }
   // Opens the list with "toTransferView2" or "toTransferView" filled as the openers do.
@@ -88,15 +89,17 @@ class BusTransferViewCtrlTest : public TripScreenTest {
     return list;
   }
   // A route service that answers each search with the next canned answer.
-  void serve(std::vector<TransitRouteSearch::Answer> answers) {
+  void serve(std::vector<TransitRouteAnswer> answers) {
     answers_ = std::move(answers);
-    TransitRouteSearch::setService([this](const TransitRoutePlanOption& o) -> std::optional<TransitRouteSearch::Answer> {
+    auto kit = std::make_shared<ScriptedMapService>();
+    kit->onRoute = [this](const TransitRoutePlanOption& o) -> std::optional<TransitRouteAnswer> {
       asked_.push_back(o);
       if (answers_.empty()) return std::nullopt;
       auto a = answers_.front();
       answers_.erase(answers_.begin());
       return a;
-    });
+    };
+    MapService::install(kit);
   }
   bool spinning(const BusTransferViewCtrl& list) const {
     return list._waitView && list._waitView->superview() && list._waitView->isAnimating();
@@ -108,7 +111,7 @@ class BusTransferViewCtrlTest : public TripScreenTest {
   }
 
   std::shared_ptr<TransitRoutePlanOption> option_;
-  std::vector<TransitRouteSearch::Answer> answers_;
+  std::vector<TransitRouteAnswer> answers_;
   std::vector<TransitRoutePlanOption> asked_;
 };
 

@@ -37,19 +37,22 @@ class TripScreenTest : public ScreenTest {
     ScreenTest::TearDown();
   }
 
-  std::shared_ptr<trip::TakeBus2ViewCtrl> openStationMode() {
+  // Opens the search container from the home screen and selects the tab of screen class T.
+  template <class T>
+  std::shared_ptr<T> openTab() {
     if (!home_->performSegueWithIdentifier("toBusTabBar", home_.get())) return nullptr;
     tabs_ = std::dynamic_pointer_cast<trip::BusTabBarCtrl>(app_->topViewController());
     if (!tabs_) return nullptr;
     const auto& list = tabs_->viewControllers();
     for (size_t i = 0; i < list.size(); ++i) {
-      if (auto screen = std::dynamic_pointer_cast<trip::TakeBus2ViewCtrl>(list[i])) {
+      if (auto screen = std::dynamic_pointer_cast<T>(list[i])) {
         if (!app_->selectTab(static_cast<int>(i))) return nullptr;
         return screen;
       }
     }
     return nullptr;
   }
+  std::shared_ptr<trip::TakeBus2ViewCtrl> openStationMode() { return openTab<trip::TakeBus2ViewCtrl>(); }
   // The message of the alert in front, and its button pressed.
   std::string answerAlert(const std::string& button = "YES") {
     auto alert = platform::ui::Presentation::shared().frontAlert();

@@ -148,16 +148,16 @@ void DBHelper::rebuildSearchIndexes() {
     // stop table meets them; never through the name index, which would list
     // them sorted.
     StopNameIndex::Builder nameBuilder;
-    auto st = db_->prepare("SELECT zdname FROM ZD_XX NOT INDEXED");
+    auto st = db_->prepare("SELECT rowid, zdname FROM ZD_XX NOT INDEXED");
     while (st.step()) {
-      const auto type = st.type(0);
-      if (type == platform::sql::Statement::Type::Null) continue;  // LIKE never finds NULL
-      const std::string bytes = st.blob(0);
+      const auto type = st.type(1);
+      if (type == platform::sql::Statement::Type::Null) continue;  // neither LIKE nor = finds NULL
+      const std::string bytes = st.blob(1);
       if (type != platform::sql::Statement::Type::Text || !platform::Utf8::isValid(bytes)) {
         nameBuilder.addUnmatchable();
         continue;
       }
-      nameBuilder.add(bytes);
+      nameBuilder.add(bytes, st.int64(0));
     }
     LineSearchIndex::Builder lineBuilder;
     auto rows = db_->prepare("SELECT * FROM line_info");

@@ -27,8 +27,9 @@ const std::vector<TableLayout>& tableLayouts();
 std::string creationText(const TableLayout& layout);
 
 // Lookup indexes for the screens' queries on a large city: the stops of a
-// line in order, the lines through a stop by name, a line direction's row.
-// They change no table, row or result, only how fast the rows are found.
+// line in order, a line direction's row. (The rows of a stop name are known
+// from the stop names kept in memory.) They change no table, row or result,
+// only how fast the rows are found.
 const std::vector<std::string>& lookupIndexTexts();
 
 // The typed table and column definitions the database owner holds. Only the

@@ -9,31 +9,53 @@
 
 namespace data {
 
-void StopNameIndex::Builder::add(std::string_view name) {
+namespace {
+
+std::string_view nameAt(const std::string& names, const std::vector<uint32_t>& starts, uint32_t id) {
+  return std::string_view(names).substr(starts[id], starts[id + 1] - starts[id] - 1);
+}
+
+// The slot of an open-addressing table of name ids that holds `name`, or
+// the free slot where it would go.
+size_t slotOf(const std::string& names, const std::vector<uint32_t>& starts, const std::vector<uint32_t>& slots,
+              std::string_view name, uint32_t empty) {
+  const size_t mask = slots.size() - 1;
+  size_t i = std::hash<std::string_view>()(name) & mask;
+  while (slots[i] != empty && nameAt(names, starts, slots[i]) != name) i = (i + 1) & mask;
+  return i;
+}
+
+}  // namespace
+
+uint32_t StopNameIndex::Builder::idOf(std::string_view name) {
   // LIKE reads a name only up to a NUL character; such a name is left to it.
   if (name.find('\0') != std::string_view::npos) exact_ = false;
-  const size_t mask = slots_.size() - 1;
-  for (size_t i = std::hash<std::string_view>()(name) & mask;; i = (i + 1) & mask) {
-    const uint32_t id = slots_[i];
-    if (id == kEmpty) {
-      const auto next = static_cast<uint32_t>(starts_.size() - 1);
-      names_.append(name);
-      names_ += '\0';
-      starts_.push_back(static_cast<uint32_t>(names_.size()));
-      slots_[i] = next;
-      if ((next + 1) * 2 > slots_.size()) grow();
-      return;
-    }
-    if (std::string_view(names_).substr(starts_[id], starts_[id + 1] - starts_[id] - 1) == name) return;
-  }
+  const size_t i = slotOf(names_, starts_, slots_, name, kEmpty);
+  if (slots_[i] != kEmpty) return slots_[i];
+  const auto next = static_cast<uint32_t>(starts_.size() - 1);
+  names_.append(name);
+  names_ += '\0';
+  starts_.push_back(static_cast<uint32_t>(names_.size()));
+  slots_[i] = next;
+  if ((next + 1) * 2 > slots_.size()) grow();
+  return next;
+}
+
+void StopNameIndex::Builder::add(std::string_view name, int64_t rowid) {
+  rowNames_.push_back(idOf(name));
+  rowids_.push_back(rowid);
+}
+
+void StopNameIndex::Builder::add(std::string_view name) {
+  idOf(name);
+  rowsKnown_ = false;
 }
 
 void StopNameIndex::Builder::grow() {
   std::vector<uint32_t> slots(slots_.size() * 2, kEmpty);
   const size_t mask = slots.size() - 1;
   for (uint32_t id = 0; id + 1 < starts_.size(); ++id) {
-    const std::string_view name = std::string_view(names_).substr(starts_[id], starts_[id + 1] - starts_[id] - 1);
-    size_t i = std::hash<std::string_view>()(name) & mask;
+    size_t i = std::hash<std::string_view>()(nameAt(names_, starts_, id)) & mask;
     while (slots[i] != kEmpty) i = (i + 1) & mask;
     slots[i] = id;
   }
@@ -42,9 +64,21 @@ void StopNameIndex::Builder::grow() {
 
 std::shared_ptr<const StopNameIndex> StopNameIndex::Builder::finish() {
   auto index = std::make_shared<StopNameIndex>();
+  const size_t count = starts_.size() - 1;
+  index->rowsKnown_ = rowsKnown_;
+  if (rowsKnown_) {
+    // The rows grouped name by name, each name's in the order they came.
+    index->rowStarts_.assign(count + 1, 0);
+    for (uint32_t id : rowNames_) ++index->rowStarts_[id + 1];
+    for (size_t id = 0; id < count; ++id) index->rowStarts_[id + 1] += index->rowStarts_[id];
+    std::vector<uint32_t> next(index->rowStarts_.begin(), index->rowStarts_.end() - 1);
+    index->rowids_.resize(rowids_.size());
+    for (size_t r = 0; r < rowids_.size(); ++r) index->rowids_[next[rowNames_[r]]++] = rowids_[r];
+  }
   index->folded_ = LikePattern::fold(names_);
   index->names_ = std::move(names_);
   index->starts_ = std::move(starts_);
+  index->slots_ = std::move(slots_);
   index->exact_ = exact_;
   *this = Builder();
   return index;
@@ -54,6 +88,13 @@ std::shared_ptr<const StopNameIndex> StopNameIndex::of(const std::vector<std::st
   Builder b;
   for (const auto& n : names) b.add(n);
   return b.finish();
+}
+
+std::optional<std::vector<int64_t>> StopNameIndex::rowsOf(std::string_view name) const {
+  if (!exact_ || !rowsKnown_) return std::nullopt;
+  const uint32_t id = slots_[slotOf(names_, starts_, slots_, name, kEmpty)];
+  if (id == kEmpty) return std::vector<int64_t>{};
+  return std::vector<int64_t>(rowids_.begin() + rowStarts_[id], rowids_.begin() + rowStarts_[id + 1]);
 }
 
 std::optional<std::vector<uint32_t>> StopNameIndex::search(std::string_view text) const {

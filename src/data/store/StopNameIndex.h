@@ -13,18 +13,25 @@ namespace data {
 // table first names them (the order in which the database lists them for
 // the station search's query on the stop table), searched in memory with
 // LIKE's rules: a keystroke of the station search looks through a few
-// hundred kilobytes instead of every stop row. The database stays the source
-// of truth: the index is built from the rows as they are stored, or read
-// from the table, and replaced whenever the table changes.
+// hundred kilobytes instead of every stop row. It also knows the rows of
+// each name, in table order, so that the lines through a stop are read row
+// by row instead of through an index on the names that every stop-table
+// update would have to sort. The database stays the source of truth: the
+// index is built from the rows as they are stored, or read from the table,
+// and replaced whenever the table changes.
 //
 // Immutable once built and shared (`std::shared_ptr<const StopNameIndex>`)
 // between the database owner and the search results that point into it;
 // any thread may read it.
 class StopNameIndex {
  public:
-  // Collects the names of the stop rows in table order, each once.
+  // Collects the names of the stop rows in table order, each once, with the
+  // rows that bear them.
   class Builder {
    public:
+    // The name of the row `rowid`; rows come in table order.
+    void add(std::string_view name, int64_t rowid);
+    // A name without its row: the index will not know the rows of any name.
     void add(std::string_view name);
     // A name LIKE cannot be matched against in memory (not UTF-8, or
     // holding a NUL): the index will send every search to the database.
@@ -32,12 +39,15 @@ class StopNameIndex {
     std::shared_ptr<const StopNameIndex> finish();
 
    private:
+    uint32_t idOf(std::string_view name);
     void grow();
     std::string names_;
     std::vector<uint32_t> starts_{0};
     std::vector<uint32_t> slots_ = std::vector<uint32_t>(1024, kEmpty);
+    std::vector<uint32_t> rowNames_;  // the name of each row added
+    std::vector<int64_t> rowids_;     // and its row
     bool exact_ = true;
-    static constexpr uint32_t kEmpty = UINT32_MAX;
+    bool rowsKnown_ = true;
   };
 
   // An index of the given names in the given order (assumed distinct).
@@ -54,7 +64,13 @@ class StopNameIndex {
   // order; absent when the text must be searched by the database instead.
   std::optional<std::vector<uint32_t>> search(std::string_view text) const;
 
+  // The rows whose name is exactly `name`, in table order (none for a name
+  // the table does not hold); absent when the database must be asked.
+  std::optional<std::vector<int64_t>> rowsOf(std::string_view name) const;
+
  private:
+  static constexpr uint32_t kEmpty = UINT32_MAX;  // a free slot
+
   std::string_view folded(uint32_t id) const {
     return std::string_view(folded_).substr(starts_[id], starts_[id + 1] - starts_[id] - 1);
   }
@@ -62,7 +78,11 @@ class StopNameIndex {
   std::string names_;   // every name followed by a NUL
   std::string folded_;  // the same, ASCII letters made small
   std::vector<uint32_t> starts_;  // where each name starts, and the end
+  std::vector<uint32_t> slots_;   // open-addressing table of the names' ids
+  std::vector<uint32_t> rowStarts_;  // where each name's rows start in `rowids_`, and the end
+  std::vector<int64_t> rowids_;      // the rows of every name, name by name, each in table order
   bool exact_ = true;
+  bool rowsKnown_ = false;
 };
 
 // Stop names found by a search: positions in a shared name index, so that a

@@ -19,7 +19,7 @@ void StopTableWriter::stop(const StopRow& row) {
   insert_.reset();
   ++stored_;
   lines_.add(*row.xl, *row.sxx, row.zd, row.zdname, row.xlName);
-  names_.add(row.zdname);
+  names_.add(row.zdname, db_.lastInsertRowid());
 }
 
 void StopTableWriter::restart() {

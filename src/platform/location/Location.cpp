@@ -5,6 +5,8 @@
 #include <mutex>
 
 #include "platform/core/Config.h"
+#include "platform/core/RunLoop.h"
+#include "platform/location/LocationManager.h"
 
 namespace platform::location {
 namespace {
@@ -48,8 +50,50 @@ std::optional<Coordinate2D> ConfiguredLocation::parseCoordinate(const std::strin
   return Coordinate2D{*lat, *lng};
 }
 
+ConfiguredLocation::~ConfiguredLocation() {
+  // The replay refers to this source: it ends with it.
+  if (replay_) replay_->invalidate();
+}
+
+std::vector<Coordinate2D> ConfiguredLocation::parseTrack(const std::string& text) {
+  std::vector<Coordinate2D> track;
+  size_t begin = 0;
+  while (begin <= text.size()) {
+    const size_t end = std::min(text.find(';', begin), text.size());
+    if (auto c = parseCoordinate(text.substr(begin, end - begin))) track.push_back(*c);
+    begin = end + 1;
+  }
+  return track;
+}
+
+std::optional<Coordinate2D> ConfiguredLocation::trackPosition(const std::vector<Coordinate2D>& track) {
+  std::lock_guard lock(mutex_);
+  if (!trackStart_) {
+    trackStart_ = RunLoop::main().now();
+    double interval = kDefaultTrackInterval;
+    const std::string configured = platform::Config::instance().get(kTrackIntervalKey);
+    char* end = nullptr;
+    if (const double v = std::strtod(configured.c_str(), &end); end != configured.c_str() && v > 0 && std::isfinite(v))
+      interval = v;
+    if (track.size() > 1) {
+      // Each tick moves the device to the next point and tells the managers;
+      // the timer ends at the last point.
+      replay_ = Timer::scheduled(Seconds(interval), true, [this, last = track.size() - 1](Timer& timer) {
+        {
+          std::lock_guard inner(mutex_);
+          if (trackIndex_ < last) ++trackIndex_;
+          if (trackIndex_ == last) timer.invalidate();
+        }
+        LocationManager::sourceMoved();
+      });
+    }
+  }
+  return track[std::min(trackIndex_, track.size() - 1)];
+}
+
 std::optional<Location> ConfiguredLocation::currentLocation() {
-  auto c = parseCoordinate(platform::Config::instance().get(kPositionKey));
+  const auto track = parseTrack(platform::Config::instance().get(kTrackKey));
+  auto c = track.empty() ? parseCoordinate(platform::Config::instance().get(kPositionKey)) : trackPosition(track);
   if (!c) return std::nullopt;
   return Location{*c, 10};
 }

@@ -15,6 +15,7 @@ double pointsPerDegree(double zoom) { return 256.0 * std::pow(2.0, zoom) / 360.0
 MapView::MapView(const platform::Rect& frame) : View(frame) {
   setBackgroundColor(platform::Color::rgb255(236, 233, 226));
   setClipsToBounds(true);
+  addLongPressRecognizer();
 }
 
 void MapView::setCenterCoordinate_animated(Coordinate2D c, bool) {
@@ -138,6 +139,7 @@ void MapView::drawContent(platform::GraphicsContext& ctx) {
   }
   for (const auto& overlay : overlays_)
     if (auto v = viewForOverlay(overlay.get())) v->drawOverlay(ctx, *this, *overlay);
+  drawUserLocation(ctx);
 }
 
 void MapView::touchesEnded_withEvent(const platform::ui::TouchSet&, const platform::ui::Event*) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/map/AnnotationView.h"
+#include "platform/map/LocationService.h"
 #include "platform/map/Overlay.h"
 #include "platform/map/OverlayView.h"
 #include "platform/ui/View.h"
@@ -30,6 +31,11 @@ class MapViewDelegate {
     (void)map;
     (void)overlay;
     return nullptr;
+  }
+  // A long press on the map, at the pressed coordinate.
+  virtual void mapview_onLongClick(MapView& map, Coordinate2D coordinate) {
+    (void)map;
+    (void)coordinate;
   }
 };
 
@@ -86,6 +92,14 @@ class MapView : public platform::ui::View {
   platform::Point convertCoordinateToPoint(Coordinate2D c) const;
   Coordinate2D convertPointToCoordinate(platform::Point p) const;
 
+  // The kind of map (1: the standard map) and whether it follows the rider
+  // (0: it does not); kept for the screens, drawn the same.
+  int mapType = 1;
+  int userTrackingMode = 0;
+  // The rider's position, drawn as a blue dot while `showsUserLocation` is on.
+  void updateLocationData(const UserLocation& location) { userLocation_ = location; }
+  const std::optional<UserLocation>& userLocation() const { return userLocation_; }
+
   // The map alone drawn into a PNG at `scale` pixels per point.
   bool writePNG(const std::filesystem::path& path, double scale = 2);
 
@@ -95,6 +109,10 @@ class MapView : public platform::ui::View {
 
  private:
   void place(AnnotationView& v) const;
+  // A long press tells the delegate where (MapViewUserInput.cpp).
+  void addLongPressRecognizer();
+  void drawUserLocation(platform::GraphicsContext& ctx) const;
+  std::optional<UserLocation> userLocation_;
   platform::WeakRef<MapViewDelegate> delegate_;
   Coordinate2D center_;
   double zoom_ = 14;

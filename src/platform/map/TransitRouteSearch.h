@@ -1,11 +1,7 @@
 #pragma once
 
-#include <functional>
-#include <memory>
-#include <optional>
-
-#include "platform/map/TransitRoute.h"
-#include "platform/ui/Object.h"
+#include "platform/map/MapSearcher.h"
+#include "platform/map/MapService.h"
 
 namespace platform::map {
 
@@ -21,33 +17,13 @@ class TransitRouteSearchDelegate {
 };
 
 // The map kit's transit route searcher. `transitSearch` answers at once
-// whether the request was sent; the answer comes later on the main run
-// loop, never inside the call, to the delegate set at that time (none: the
-// answer is lost). Who answers is the process-wide route service; without
-// one nothing is sent. Main thread; owned by the screen that searches.
-class TransitRouteSearch : public platform::ui::Object {
+// whether the request was sent (one without a city, a start or an end, or
+// one the kit refuses, is not); the answer comes later through the run loop
+// (see MapSearcher), computed from the option as it stood at sending.
+// Main thread; owned by the screen that searches.
+class TransitRouteSearch : public MapSearcher<TransitRouteSearchDelegate> {
  public:
-  // One answer of the route service: the result and its error code.
-  struct Answer {
-    TransitRouteResult result;
-    int error = 0;
-  };
-  // Plans a route for an option; an absent answer means the request was
-  // refused (not sent). Called on the main thread inside `transitSearch`.
-  using Service = std::function<std::optional<Answer>(const TransitRoutePlanOption&)>;
-
-  // Installs the route service (an empty function removes it).
-  static void setService(Service service);
-
-  void setDelegate(platform::WeakRef<TransitRouteSearchDelegate> d) { delegate_ = std::move(d); }
-  const platform::WeakRef<TransitRouteSearchDelegate>& delegate() const { return delegate_; }
-
-  // Sends a search with a copy of the option as it stands; false when it
-  // was not sent.
   bool transitSearch(const TransitRoutePlanOption& option);
-
- private:
-  platform::WeakRef<TransitRouteSearchDelegate> delegate_;
 };
 
 }  // namespace platform::map

@@ -18,10 +18,6 @@ using namespace platform::ui;
 
 namespace {
 
-constexpr double kSearchBarTop = 20.0;
-constexpr double kSearchBarHeight = 44.0;
-constexpr double kHeaderHeight = 16.0;
-constexpr double kHeaderAlpha = 0.5;
 // Rows of the main list before the history, and the clear row after it.
 constexpr int kHomeRow = 0;
 constexpr int kWorkRow = 1;
@@ -31,36 +27,18 @@ constexpr int kFirstHistoryRow = 3;
 // Buttons of the choice alert "设置为".
 enum ChoiceButton { kCancel = 0, kAsStart, kAsEnd, kAsHome, kAsWork, kAsCurrent };
 
-std::shared_ptr<Button> controlButton(const platform::Rect& frame, const std::string& title) {
-  auto b = std::make_shared<Button>(ButtonType::System, frame);
-  b->setTitle_forState(title, ControlState::Normal);
-  b->setTitleColor_forState(platform::Color::rgb255(0, 122, 255), ControlState::Normal);
-  b->titleLabel()->setFont(platform::Font::systemFontOfSize(13));
-  return b;
-}
-
 }  // namespace
 
 void TakeBus2ViewCtrl::loadView() {
   // The screen definition: the two fields under the navigation bar, each with
   // a button that takes its stop as the current stop, and the swap button.
-  auto root = std::make_shared<View>(platform::Rect(0, 0, Window::kWidth, Window::kHeight));
-  root->setBackgroundColor(platform::Color::whiteColor());
-  setView(root);
-  auto field = [&](double y, const char* text) {
-    auto f = std::make_shared<TextField>(platform::Rect(10, y, 195, 36));
-    f->borderStyle = TextBorderStyle::RoundedRect;
-    f->font = platform::Font::systemFontOfSize(15);
-    f->setText(text);
-    root->addSubview(f);
-    return f;
-  };
-  auto start = field(74, kStartText);
-  auto end = field(118, kEndText);
+  auto root = loadFields(195);
+  auto start = startText.lock();
+  auto end = endText.lock();
+  start->setText(kStartText);
+  end->setText(kEndText);
   start->addTarget(this, &TakeBus2ViewCtrl::StartTouchDown, ControlEvent::TouchDown);
   end->addTarget(this, &TakeBus2ViewCtrl::EndTouchDown, ControlEvent::TouchDown);
-  startText = start;
-  endText = end;
   _startCurButton = controlButton({208, 74, 60, 36}, "当前站点");
   _startCurButton->addTarget(this, &TakeBus2ViewCtrl::StartToCurAddr, ControlEvent::TouchUpInside);
   _endCurButton = controlButton({208, 118, 60, 36}, "当前站点");
@@ -78,85 +56,25 @@ void TakeBus2ViewCtrl::viewDidLoad() {
   _resultList.clear();
   reloadHistory();
 
-  auto root = view();
-  // The bar lies where the navigation bar is; search mode hides that bar.
-  _searchBar = std::make_shared<SearchBar>(platform::Rect(0, kSearchBarTop, root->frame().width(), kSearchBarHeight));
-  _searchBar->setDelegate(this);
-  _searchBar->barTintColor = platform::Color::blueColor();
-  _searchDisplay = SearchDisplayController::create(_searchBar, this);
-  _searchDisplay->setSearchResultsDataSource(this);
-  _searchDisplay->setSearchResultsDelegate(this);
-  _searchDisplay->searchResultsTableView()->setHidden(false);
-
-  // The main list starts below the destination field and ends above the tab bar.
-  auto end = endText.lock();
-  const double top =
-      end ? end->convertPointToView(end->bounds().origin, root.get()).y + end->bounds().height() + 10.0 : 0.0;
-  auto tabs = tabBarController();
-  const double tabBarHeight = tabs ? tabs->tabBar()->bounds().height() : 0;
-  const auto bounds = root->bounds();
-  _tableResult = std::make_shared<TableView>(
-      platform::Rect(0, top, bounds.width(), bounds.height() - top - tabBarHeight), TableViewStyle::Plain);
-  _tableResult->setDelegate(this);
-  _tableResult->setDataSource(this);
-
-  root->addSubview(_searchBar);
-  root->addSubview(_tableResult);
-
-  _alert = std::make_shared<AlertView>("提示", "设置为", this, std::optional<std::string>("取消"));
-  for (const char* title : {"起点", "终点", "我的家", "公司", "当前站点"}) _alert->addButtonWithTitle(title);
+  makeSearchAndList();
+  makeChoiceAlert({"起点", "终点", "我的家", "公司", "当前站点"});
   _bMask = false;
 }
 
 void TakeBus2ViewCtrl::viewWillAppear(bool) {
-  if (auto tabs = tabBarController()) {
-    tabs->navigationItem()->setRightBarButtonItem_animated(
-        std::make_shared<BarButtonItem>("搜索", BarButtonItemStyle::Done, targetAction(this, &TakeBus2ViewCtrl::SearchFun)),
-        false);
-  }
+  showSearchButton(targetAction(this, &TakeBus2ViewCtrl::SearchFun));
   _transitList.clear();
   dissmissSearchView();
 }
 
 void TakeBus2ViewCtrl::viewWillDisappear(bool) { endSearchBarEditing(); }
 
-void TakeBus2ViewCtrl::endSearchBarEditing() {
-  if (!_searchBar) return;
-  _searchBar->endEditing(true);
-  _searchBar->resignFirstResponder();
-}
-
 std::string TakeBus2ViewCtrl::fieldText(const std::weak_ptr<TextField>& field) const {
   auto f = field.lock();
   return f ? f->text() : std::string();
 }
 
-void TakeBus2ViewCtrl::showMessage(const std::string& message) {
-  std::make_shared<AlertView>("提示", message, this, std::optional<std::string>("YES"))->show();
-}
-
 // Search mode.
-
-void TakeBus2ViewCtrl::showSearchView() {
-  if (auto nav = navigationController()) nav->setNavigationBarHidden(true, false);
-  if (_searchDisplay) _searchDisplay->setActive_animated(true, false);
-  _bMask = true;
-}
-
-void TakeBus2ViewCtrl::dissmissSearchView() {
-  if (auto nav = navigationController()) nav->setNavigationBarHidden(false, false);
-  if (_searchDisplay) _searchDisplay->setActive_animated(false, false);
-  for (const auto& field : {startText.lock(), endText.lock()})
-    if (field) field->setEnabled(true);
-  _bMask = false;
-}
-
-void TakeBus2ViewCtrl::beginSearch(int64_t which) {
-  _nText = which;
-  if (auto field = (which == 0 ? startText : endText).lock()) field->setEnabled(false);
-  showSearchView();
-  if (_searchBar) _searchBar->becomeFirstResponder();
-}
 
 void TakeBus2ViewCtrl::StartTouchDown(Object*) { beginSearch(0); }
 
@@ -170,31 +88,11 @@ void TakeBus2ViewCtrl::searchBar_textDidChange(SearchBar&, const std::string& te
 
 void TakeBus2ViewCtrl::searchBarTextDidEndEditing(SearchBar&) { _resultList.clear(); }
 
-void TakeBus2ViewCtrl::searchBarCancelButtonClicked(SearchBar&) {
-  dissmissSearchView();
-  endSearchBarEditing();
-}
-
-bool TakeBus2ViewCtrl::searchBarShouldEndEditing(SearchBar&) {
-  auto results = _searchDisplay ? _searchDisplay->searchResultsTableView() : nullptr;
-  if (results && results->superview() && !results->isHidden()) return !_bMask;
-  dissmissSearchView();
-  return true;
-}
-
 // The two lists.
 
 int TakeBus2ViewCtrl::tableView_numberOfRowsInSection(TableView& tableView, int) {
   if (&tableView == _tableResult.get()) return static_cast<int>(_addrlist.size()) + kFirstHistoryRow + 1;
   return static_cast<int>(_resultList.size());
-}
-
-std::optional<double> TakeBus2ViewCtrl::tableView_heightForHeaderInSection(TableView&, int) { return kHeaderHeight; }
-
-std::shared_ptr<View> TakeBus2ViewCtrl::tableView_viewForHeaderInSection(TableView& tableView, int section) {
-  if (section != 0) return nullptr;
-  return lines::makeSectionHeader(view()->bounds().width(), kHeaderHeight,
-                                  &tableView == _tableResult.get() ? "最近搜索" : "您要找的是不是", kHeaderAlpha);
 }
 
 std::shared_ptr<TableViewCell> TakeBus2ViewCtrl::tableView_cellForRowAtIndexPath(TableView& tableView,

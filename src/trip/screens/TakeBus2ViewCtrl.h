@@ -6,13 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/ui/AlertView.h"
-#include "platform/ui/Button.h"
-#include "platform/ui/SearchDisplayController.h"
-#include "platform/ui/TableView.h"
-#include "platform/ui/TextField.h"
-#include "platform/ui/ViewController.h"
 #include "trip/planner/TransferManager.h"
+#include "trip/screens/TripPlannerViewCtrl.h"
 
 namespace trip {
 
@@ -30,11 +25,7 @@ namespace trip {
 // Main thread. Made by the screen registry as a tab of BusTabBarCtrl and
 // owned by it; it must be shown inside that container and a navigation
 // controller. It owns its views, its alert and its TransferManager.
-class TakeBus2ViewCtrl : public platform::ui::ViewController,
-                         public platform::ui::SearchBarDelegate,
-                         public platform::ui::TableViewDataSource,
-                         public platform::ui::TableViewDelegate,
-                         public platform::ui::AlertViewDelegate {
+class TakeBus2ViewCtrl : public TripPlannerViewCtrl {
  public:
   // The fields' texts while no stop is chosen.
   static constexpr const char* kStartText = "起点：";
@@ -58,36 +49,20 @@ class TakeBus2ViewCtrl : public platform::ui::ViewController,
   // The "搜索" button on the container's navigation bar.
   void SearchFun(platform::ui::Object* sender);
 
-  void showSearchView();
-  void dissmissSearchView();
-
   void searchBar_textDidChange(platform::ui::SearchBar& bar, const std::string& text) override;
   void searchBarTextDidEndEditing(platform::ui::SearchBar& bar) override;
-  void searchBarCancelButtonClicked(platform::ui::SearchBar& bar) override;
-  bool searchBarShouldEndEditing(platform::ui::SearchBar& bar) override;
 
   int tableView_numberOfRowsInSection(platform::ui::TableView& tableView, int section) override;
   std::shared_ptr<platform::ui::TableViewCell> tableView_cellForRowAtIndexPath(
       platform::ui::TableView& tableView, const platform::ui::IndexPath& indexPath) override;
-  std::optional<double> tableView_heightForHeaderInSection(platform::ui::TableView& tableView, int section) override;
-  std::shared_ptr<platform::ui::View> tableView_viewForHeaderInSection(platform::ui::TableView& tableView,
-                                                                       int section) override;
   void tableView_didSelectRowAtIndexPath(platform::ui::TableView& tableView,
                                          const platform::ui::IndexPath& indexPath) override;
 
   void alertView_didDismissWithButtonIndex(platform::ui::AlertView& alert, int buttonIndex) override;
   void prepareForSegue_sender(platform::ui::StoryboardSegue& segue, platform::ui::Object* sender) override;
 
-  std::weak_ptr<platform::ui::TextField> endText;
-  std::weak_ptr<platform::ui::TextField> startText;
   TransferManager _transferMan;
   int64_t _nSegue = 0;  // 0: the two fields, 1: current stop to home, 2: current stop to work
-  int64_t _nText = 0;   // which field a picked suggestion fills: 0 start, 1 destination
-  std::shared_ptr<platform::ui::SearchBar> _searchBar;
-  std::shared_ptr<platform::ui::SearchDisplayController> _searchDisplay;
-  std::shared_ptr<platform::ui::TableView> _tableResult;
-  std::shared_ptr<platform::ui::AlertView> _alert;
-  bool _bMask = false;
   std::optional<std::string> _selAddr;
   std::optional<std::string> _curAddr;
   std::optional<std::string> _homeAddr;
@@ -97,19 +72,14 @@ class TakeBus2ViewCtrl : public platform::ui::ViewController,
   std::vector<TransferBean> _transitList;
 
   // The controls of the screen definition beside the fields.
-  std::shared_ptr<platform::ui::Button> _swapButton;
   std::shared_ptr<platform::ui::Button> _startCurButton;
   std::shared_ptr<platform::ui::Button> _endCurButton;
 
  private:
-  void showMessage(const std::string& message);
   // The shortcut search from the current stop to home (1) or work (2).
   void searchFromCurrent(int64_t segue);
-  // Starts search mode for the start (0) or destination (1) field.
-  void beginSearch(int64_t field);
   // Takes a field's stop as the current stop.
   void takeAsCurrent(const std::shared_ptr<platform::ui::TextField>& field, const char* initialText);
-  void endSearchBarEditing();
   void reloadHistory();
   std::string fieldText(const std::weak_ptr<platform::ui::TextField>& field) const;
 };

@@ -13,6 +13,7 @@
 
 #include "BusDataServer.h"
 #include "DataTest.h"
+#include "PlainTables.h"
 #include "RealShapedCity.h"
 #include "data/CityManager.h"
 #include "data/ConstData.h"
@@ -33,13 +34,6 @@ std::string readFile(const std::filesystem::path& p) {
   std::ifstream in(p, std::ios::binary);
   std::ostringstream s;
   s << in.rdbuf();
-  return s.str();
-}
-
-std::string number(double v) {
-  std::ostringstream s;
-  s.precision(17);
-  s << v;
   return s.str();
 }
 
@@ -73,34 +67,10 @@ class RealShapedCityTest : public testsupport::DataTest {
 
   std::shared_ptr<platform::sql::Connection> db() { return CityManager::getInstance()->getDBHelper()->getDB(); }
 
-  // The stop table and the line table copied, row for row in table order,
-  // into tables of their exact creation texts without any of our indexes.
-  void copyToPlainTables() {
-    auto d = db();
-    d->exec("ATTACH DATABASE ':memory:' AS plain");
-    for (const auto& layout : data::tableLayouts()) {
-      if (layout.name != "ZD_XX" && layout.name != "line_info") continue;
-      auto text = data::creationText(layout);
-      text.replace(text.find(layout.name), layout.name.size(), "plain." + layout.name);
-      d->exec(text);
-      d->exec("INSERT INTO plain." + layout.name + " SELECT * FROM main." + layout.name + " ORDER BY rowid");
-    }
-  }
+  void copyToPlainTables() { testsupport::copyToPlainTables(*db()); }
 
-  // The rows of a query as "a|b|c" texts; `param` is bound to its "?".
   std::vector<std::string> rows(const std::string& sql, const std::optional<std::string>& param = std::nullopt) {
-    std::vector<std::string> out;
-    auto st = db()->prepare(sql);
-    if (param) st.bind(1, *param);
-    while (st.step()) {
-      std::string row;
-      for (int i = 0; i < st.columnCount(); ++i) {
-        if (i) row += "|";
-        row += st.isNull(i) ? "NULL" : st.type(i) == platform::sql::Statement::Type::Real ? number(st.real(i)) : st.text(i);
-      }
-      out.push_back(row);
-    }
-    return out;
+    return testsupport::rowTexts(*db(), sql, param);
   }
 
   static std::filesystem::path* dir_;
@@ -119,8 +89,8 @@ TEST_F(RealShapedCityTest, TheUpdateStoresTheRowsTheReferenceReaderReads) {
   for (const auto& z : reference->stops) {
     if (!z.xl || !z.sxx) continue;
     want.push_back(std::to_string(++rowid) + "|" + std::to_string(*z.xl) + "|" + z.xlName.value_or("NULL") + "|" +
-                   std::to_string(*z.zd) + "|" + *z.zdname + "|" + std::to_string(*z.sxx) + "|" + number(*z.jd) +
-                   "|" + number(*z.wd) + "|NULL");
+                   std::to_string(*z.zd) + "|" + *z.zdname + "|" + std::to_string(*z.sxx) + "|" + testsupport::exactNumber(*z.jd) +
+                   "|" + testsupport::exactNumber(*z.wd) + "|NULL");
   }
   ASSERT_EQ(want.size(), city_->rows);
   EXPECT_EQ(rows("SELECT rowid, * FROM ZD_XX ORDER BY rowid"), want);
@@ -178,6 +148,28 @@ TEST_F(RealShapedCityTest, SearchesFindWhatTheirQueriesFindOnThePlainTables) {
     std::vector<std::string> got;
     for (const auto& l : lines.queryLines(text)) got.push_back(std::to_string(*l.gid) + "|" + *l.lineName);
     EXPECT_EQ(got, want) << "line text [" << text.value_or("<none>") << "]";
+  }
+}
+
+TEST_F(RealShapedCityTest, StopsOfLinesAndLinesThroughStopsComeAsOnThePlainTables) {
+  copyToPlainTables();
+  data::LineManager lines;
+  for (const auto& both : rows("SELECT DISTINCT line, sxx FROM plain.ZD_XX")) {
+    const std::string code = both.substr(0, both.find('|')), sxx = both.substr(both.find('|') + 1);
+    std::vector<std::string> got;
+    for (const auto& s : lines.getLine(std::stoll(code), std::stoll(sxx)).stations)
+      got.push_back(std::to_string(*s.stationId) + "|" + *s.stationName);
+    EXPECT_EQ(got, rows("SELECT zd, zdname FROM plain.ZD_XX WHERE line = " + code + " AND sxx = " + sxx +
+                        (sxx == "0" ? " ORDER BY zd " : " ORDER BY zd DESC")))
+        << "line " << code << " direction " << sxx;
+  }
+  data::StationManager stations;
+  const auto names = rows("SELECT DISTINCT zdname FROM plain.ZD_XX");
+  for (size_t i = 0; i < names.size(); i += 7) {
+    std::vector<std::string> got;
+    for (const auto& l : stations.getStationLines(names[i]))
+      got.push_back(std::to_string(*l.lineCode) + "|" + *l.lineName + "|" + std::to_string(*l.sxx));
+    EXPECT_EQ(got, rows("SELECT distinct line,lineName,sxx FROM plain.ZD_XX WHERE zdName = ?", names[i])) << names[i];
   }
 }
 

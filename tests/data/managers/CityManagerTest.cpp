@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <thread>
 
 #include "ManagerTest.h"
 #include "data/StationManager.h"
+#include "data/store/DBTables.h"
 #include "platform/core/Thread.h"
 #include "platform/core/UserDefaults.h"
 
@@ -170,7 +172,9 @@ TEST_F(CityManagerTest, AFailureInTheMiddleOfTheReplacementRollsItAllBack) {
   EXPECT_EQ(cm->getLocalVersion(), 7);
   auto indexes = db->prepare("SELECT count(*) FROM sqlite_master WHERE type = 'index' AND tbl_name = 'ZD_XX'");
   indexes.step();
-  EXPECT_EQ(indexes.int64(0), 2) << "the lookup indexes come back with the rollback";
+  const auto onStops = std::count_if(data::lookupIndexTexts().begin(), data::lookupIndexTexts().end(),
+                                     [](const std::string& t) { return t.find(" ON ZD_XX(") != std::string::npos; });
+  EXPECT_EQ(indexes.int64(0), onStops) << "the lookup indexes come back with the rollback";
 }
 
 TEST_F(CityManagerTest, TheReplacementLeavesTheSchemaAndTheConnectionAsTheyWere) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "ManagerTest.h"
+#include "PlainTables.h"
 #include "data/BusMonitor.h"
 #include "data/LineManager.h"
 #include "data/StationManager.h"
@@ -160,6 +161,89 @@ TEST_F(LineStationManagerTest, StopNameSearchFollowsEveryChangeOfTheStopTable) {
   cm->getDBHelper()->getDB()->exec("INSERT INTO ZD_XX (line, zdname, sxx, zd) VALUES (1, 'Stored', 0, 1)");
   data::CityManager::resetInstance();
   EXPECT_EQ(StationManager().queryStations("tor"), std::vector<std::string>{"Stored"});
+}
+
+// What the rider sees of the stop table comes in the order the queries give
+// on the tables as created, without our lookup indexes and in-memory
+// indexes: the same queries run on a plain copy of the tables must list the
+// same rows in the same order. The city has stops of equal order within a
+// line direction (at its start, middle and end; walked backwards, the index
+// on (line, sxx, zd) once listed them reversed in direction 1), names in no
+// alphabetical order, and lines whose rows interleave.
+TEST_F(LineStationManagerTest, EveryListComesInTheOrderOfTheQueriesOnThePlainTables) {
+  serveStops(nlohmann::json::array({
+                 stop("Pier", 1, 300, "T1", 0), stop("Mill", 1, 301, "T2", 0), stop("Mill", 2, 300, "T1", 0),
+                 stop("Elm", 3, 300, "T1", 1), stop("Ash", 1, 301, "T2", 0), stop("Oak", 3, 300, "T1", 1),
+                 stop("Ash", 2, 300, "T1", 0), stop("Pier", 2, 301, "T2", 0), stop("Ash", 2, 300, "T1", 1),
+                 stop("Oak", 3, 300, "T1", 0), stop("Pier", 2, 301, "T2", 1), stop("Mill", 2, 300, "T1", 1),
+                 stop("Elm", 3, 300, "T1", 0), stop("Ash", 1, 301, "T2", 1), stop("Birch", 2, 300, "T1", 1),
+                 stop("Mill", 1, 301, "T2", 1), stop("Pier", 1, 300, "T1", 1),
+             }),
+             8);
+  auto cm = data::CityManager::getInstance();
+  ASSERT_TRUE(cm->updateCityServer(false));
+  auto db = cm->getDBHelper()->getDB();
+  testsupport::copyToPlainTables(*db);
+  const auto plain = [&](const std::string& sql, const std::optional<std::string>& param = std::nullopt) {
+    return testsupport::rowTexts(*db, sql, param);
+  };
+
+  const auto allNames = plain("SELECT DISTINCT zdName FROM plain.ZD_XX WHERE zdName LIKE '%%'");
+  ASSERT_EQ(allNames, (std::vector<std::string>{"Pier", "Mill", "Elm", "Ash", "Oak", "Birch"}));
+  for (const char* text : {"", "i", "e", "%r", "_"})
+    EXPECT_EQ(stations_->queryStations(text), plain("SELECT DISTINCT zdName FROM plain.ZD_XX WHERE zdName LIKE ?",
+                                                    "%" + std::string(text) + "%"))
+        << text;
+
+  // Each direction's stops, and the line rows derived from them: lines in
+  // the order the stop table first names them, direction 0 before 1.
+  std::vector<std::string> lineRows;
+  for (const auto& code : plain("SELECT DISTINCT line FROM plain.ZD_XX")) {
+    for (const std::string sxx : {"0", "1"}) {
+      // The statement as the line's stops are asked for, values pasted in.
+      const auto want = plain("SELECT zdname FROM plain.ZD_XX WHERE line = " + code + " AND sxx = " + sxx +
+                              (sxx == "0" ? " ORDER BY zd " : " ORDER BY zd DESC"));
+      const auto line = lines_->getLine(std::stoll(code), std::stoll(sxx));
+      std::vector<std::string> got;
+      for (const auto& s : line.stations) got.push_back(*s.stationName);
+      EXPECT_EQ(got, want) << "line " << code << " direction " << sxx;
+      lineRows.push_back(code + "|" + sxx + "|" + want.front() + ";" + want.at(1) + "|" + want.back());
+    }
+  }
+  std::vector<std::string> stored;
+  for (const auto& l : lines_->queryLines(std::nullopt))
+    stored.push_back(std::to_string(*l.lineCode) + "|" + std::to_string(*l.sxx) + "|" + *l.beginStation + ";" +
+                     *l.secondStation + "|" + *l.endStation);
+  EXPECT_EQ(stored, lineRows);
+
+  // The lines through each stop.
+  for (const auto& name : allNames) {
+    std::vector<std::string> got;
+    for (const auto& l : stations_->getStationLines(name))
+      got.push_back(std::to_string(*l.lineCode) + "|" + *l.lineName + "|" + std::to_string(*l.sxx));
+    EXPECT_EQ(got, plain("SELECT distinct line,lineName,sxx FROM plain.ZD_XX WHERE zdName = ?", name)) << name;
+  }
+}
+
+// The lines through a stop are read from the rows the stop names kept in
+// memory point to; where those cannot say (a stored name that is no text)
+// or no longer fit the table, the table is searched for the name instead.
+TEST_F(LineStationManagerTest, TheLinesThroughAStopDoNotDependOnTheNamesKeptInMemory) {
+  const auto through = [&](const std::string& name) { return names(stations_->getStationLines(name)); };
+  const std::vector<std::string> viaB = {"S40/0", "S40/1", "1路/0", "1路/1"};
+  ASSERT_EQ(through("B"), viaB);
+  auto db = data::CityManager::getInstance()->getDBHelper()->getDB();
+  // The rows of "C" renamed behind the app's back: the rows no longer bear
+  // the name, and the table has no "C" left.
+  db->exec("UPDATE ZD_XX SET zdname = 'C2' WHERE zdname = 'C'");
+  EXPECT_TRUE(through("C").empty());
+  // A name stored as bytes: the names kept in memory give way to the table.
+  db->prepare("INSERT INTO ZD_XX (line, lineName, zd, zdname, sxx) VALUES (102, '1路', 3, ?, 1)")
+      .bind(1, platform::sql::BlobRef{"B"})
+      .step();
+  data::CityManager::resetInstance();
+  EXPECT_EQ(names(StationManager().getStationLines("B")), viaB);
+  EXPECT_EQ(names(StationManager().getStationLines("C2")), (std::vector<std::string>{"1路/0", "1路/1"}));
 }
 
 TEST_F(LineStationManagerTest, StationHistory) {

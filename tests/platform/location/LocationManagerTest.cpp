@@ -127,4 +127,42 @@ TEST_F(ConfiguredLocationTest, OnlyTwoNumbersInRangeMakeACoordinate) {
   for (const auto& [text, ok] : cases) EXPECT_EQ(ConfiguredLocation::parseCoordinate(text).has_value(), ok) << text;
 }
 
+TEST_F(ConfiguredLocationTest, AReplayedTrackMovesTheDeviceOnTheRunLoopsClock) {
+  auto& config = Config::instance();
+  config.set(ConfiguredLocation::kPositionKey, "10,10");  // the track wins
+  config.set(ConfiguredLocation::kTrackKey, "40.60,-74.10; not a point ;40.61,-74.10;40.62,-74.10");
+  config.set(ConfiguredLocation::kTrackIntervalKey, "30");
+  auto source = std::make_shared<ConfiguredLocation>();
+  LocationSource::install(source);
+  auto recorder = std::make_shared<Recorder>();
+  auto manager = std::make_shared<LocationManager>();
+  manager->setDelegate(recorder.get());
+  manager->startUpdatingLocation();
+  advance(Seconds(0));
+  ASSERT_EQ(recorder->updates.size(), 1u);
+  EXPECT_DOUBLE_EQ(recorder->updates[0].coordinate.latitude, 40.60);
+  advance(Seconds(29));
+  EXPECT_EQ(recorder->updates.size(), 1u);
+  advance(Seconds(1));
+  ASSERT_EQ(recorder->updates.size(), 2u);
+  EXPECT_DOUBLE_EQ(recorder->updates[1].coordinate.latitude, 40.61);
+  advance(Seconds(300));
+  ASSERT_EQ(recorder->updates.size(), 3u) << "the device stays at the last point";
+  EXPECT_DOUBLE_EQ(recorder->updates[2].coordinate.latitude, 40.62);
+  EXPECT_DOUBLE_EQ(source->currentLocation()->coordinate.latitude, 40.62);
+  LocationSource::install(nullptr);
+}
+
+TEST_F(ConfiguredLocationTest, WithoutAConfiguredPositionEveryManagerHearsAFailure) {
+  LocationSource::install(std::make_shared<ConfiguredLocation>());
+  auto recorder = std::make_shared<Recorder>();
+  auto manager = std::make_shared<LocationManager>();
+  manager->setDelegate(recorder.get());
+  manager->startUpdatingLocation();
+  advance(Seconds(0));
+  EXPECT_TRUE(recorder->updates.empty());
+  EXPECT_EQ(recorder->failures.size(), 1u);
+  LocationSource::install(nullptr);
+}
+
 }  // namespace

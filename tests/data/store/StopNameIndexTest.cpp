@@ -1,0 +1,74 @@
+// The stop names kept in memory, held to the stop table itself: the rows of
+// each name in table order must be the rows the database finds for
+// zdname = name, and a name index that cannot know them says so.
+#include "data/store/StopNameIndex.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "platform/sql/Connection.h"
+#include "platform/sql/Statement.h"
+
+using data::StopNameIndex;
+
+TEST(StopNameIndexTest, TheRowsOfANameAreTheRowsTheTableHoldsForIt) {
+  auto db = platform::sql::Connection::openInMemory();
+  db->exec("CREATE TABLE stops(zdname TEXT)");
+  // Thousands of names, most of them on several rows scattered through the
+  // table (the index grows several times while it is built).
+  std::mt19937 rng(11);
+  std::vector<std::string> pool;
+  for (int i = 0; i < 3000; ++i) pool.push_back("Stop " + std::to_string(i) + (i % 7 ? " AV" : " 站"));
+  StopNameIndex::Builder builder;
+  auto insert = db->prepare("INSERT INTO stops VALUES (?)");
+  for (int r = 0; r < 12000; ++r) {
+    const auto& name = pool[std::uniform_int_distribution<size_t>(0, pool.size() - 1)(rng)];
+    insert.reset();
+    insert.bind(1, name);
+    insert.step();
+    builder.add(name, db->lastInsertRowid());
+  }
+  const auto index = builder.finish();
+  db->exec("CREATE INDEX stops_zdname ON stops(zdname)");  // rows of a name in rowid order, found fast
+
+  auto rowsInTable = [&](const std::string& name) {
+    std::vector<int64_t> out;
+    auto st = db->prepare("SELECT rowid FROM stops WHERE zdname = ?");
+    st.bind(1, name);
+    while (st.step()) out.push_back(st.int64(0));
+    return out;
+  };
+  std::vector<std::string> asked = pool;
+  for (const char* other : {"", "Stop", "stop 1 AV", "Stop 1 AV ", "Nowhere"}) asked.emplace_back(other);
+  for (const auto& name : asked) {
+    const auto rows = index->rowsOf(name);
+    ASSERT_TRUE(rows) << name;
+    EXPECT_EQ(*rows, rowsInTable(name)) << name;
+  }
+}
+
+TEST(StopNameIndexTest, AnIndexThatCannotKnowTheRowsSendsTheLookupToTheDatabase) {
+  struct Case {
+    const char* what;
+    std::shared_ptr<const StopNameIndex> index;
+  };
+  auto withNul = [] {
+    StopNameIndex::Builder b;
+    b.add("A", 1);
+    b.add(std::string("B\0C", 3), 2);
+    return b.finish();
+  };
+  auto unmatchable = [] {
+    StopNameIndex::Builder b;
+    b.add("A", 1);
+    b.addUnmatchable();
+    return b.finish();
+  };
+  const std::vector<Case> cases = {
+      {"names without their rows", StopNameIndex::of({"A", "B"})},
+      {"a name holding a NUL", withNul()},
+      {"a name that is no text", unmatchable()},
+  };
+  for (const auto& c : cases) EXPECT_FALSE(c.index->rowsOf("A")) << c.what;
+}
