@@ -133,6 +133,19 @@ void click(app::SdlFrontEnd& front, platform::Point p) {
   front.handle(e);
 }
 
+// The timed loop: a click on one tab, then the other, each followed by the
+// frame it caused presented.
+void clickTabsInTurn(benchmark::State& state, app::SdlFrontEnd& front, platform::Point first, platform::Point second) {
+  bool onFirst = true;
+  size_t frames = 0;
+  for (auto _ : state) {
+    click(front, onFirst ? second : first);
+    onFirst = !onFirst;
+    frames += front.pump() ? 1 : 0;
+  }
+  state.counters["frames_per_click"] = double(frames) / double(state.iterations());
+}
+
 // From the click on a tab of the search screens (line search with its
 // results listed, station search) to the new frame presented.
 void BM_ClickToRedrawnFrame(benchmark::State& state) {
@@ -164,15 +177,7 @@ void BM_ClickToRedrawnFrame(benchmark::State& state) {
   // The line search lists every line while its search bar is being edited.
   click(*s.front, {100, 86});
   s.front->pump();
-  const platform::Point lineTab{80, 540}, stationTab{240, 540};
-  bool onLines = true;
-  size_t frames = 0;
-  for (auto _ : state) {
-    click(*s.front, onLines ? stationTab : lineTab);
-    onLines = !onLines;
-    frames += s.front->pump() ? 1 : 0;
-  }
-  state.counters["frames_per_click"] = double(frames) / double(state.iterations());
+  clickTabsInTurn(state, *s.front, {80, 540}, {240, 540});  // the line and station tabs
 }
 BENCHMARK(BM_ClickToRedrawnFrame)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
@@ -274,15 +279,7 @@ void BM_LineDetailClickToRedrawnFrame(benchmark::State& state) {
     state.SkipWithError(("the line did not open with its buses:\n" + s.driver->outline()).c_str());
     return;
   }
-  const platform::Point diagramTab{53, 540}, busTab{267, 540};
-  bool onDiagram = true;
-  size_t frames = 0;
-  for (auto _ : state) {
-    click(*s.front, onDiagram ? busTab : diagramTab);
-    onDiagram = !onDiagram;
-    frames += s.front->pump() ? 1 : 0;
-  }
-  state.counters["frames_per_click"] = double(frames) / double(state.iterations());
+  clickTabsInTurn(state, *s.front, {53, 540}, {267, 540});  // the diagram and bus tabs
   state.counters["buses"] = double(s.container->gBusData.size());
 }
 BENCHMARK(BM_LineDetailClickToRedrawnFrame)->Unit(benchmark::kMillisecond)->MinTime(2.0);
