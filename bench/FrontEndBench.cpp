@@ -3,7 +3,9 @@
 // without a graphics card does too), against the local bus-data server fed
 // with the Staten Island network:
 //   - a click on the screen to the redrawn frame presented in the window;
-//   - start-up to the first drawn home screen, with the stop table stored.
+//   - start-up to the first drawn home screen, with the stop table stored;
+//   - a click on the line detail screen with 50 buses on its diagram to the
+//     redrawn frame (against a loopback server that answers those buses).
 #include <benchmark/benchmark.h>
 
 #include <SDL.h>
@@ -12,17 +14,28 @@
 #include <filesystem>
 #include <random>
 
+#include <nlohmann/json.hpp>
+
+#include "AppTest.h"
 #include "Server.h"
+#include "StubServer.h"
 #include "app/ScreenDriver.h"
 #include "app/SdlFrontEnd.h"
 #include "data/CityManager.h"
+#include "data/ConstData.h"
+#include "data/LineManager.h"
+#include "lines/LineScreens.h"
+#include "lines/LineTabBarCtrl.h"
 #include "platform/core/AppFolders.h"
 #include "platform/core/Config.h"
 #include "platform/core/Console.h"
 #include "platform/core/RunLoop.h"
 #include "platform/core/Thread.h"
 #include "platform/core/UserDefaults.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/ScreenRegistry.h"
 #include "platform/ui/TabBarController.h"
+#include "platform/ui/Window.h"
 #include "shell/AppRunner.h"
 #include "shell/CitySetting.h"
 
@@ -120,6 +133,19 @@ void click(app::SdlFrontEnd& front, platform::Point p) {
   front.handle(e);
 }
 
+// The timed loop: a click on one tab, then the other, each followed by the
+// frame it caused presented.
+void clickTabsInTurn(benchmark::State& state, app::SdlFrontEnd& front, platform::Point first, platform::Point second) {
+  bool onFirst = true;
+  size_t frames = 0;
+  for (auto _ : state) {
+    click(front, onFirst ? second : first);
+    onFirst = !onFirst;
+    frames += front.pump() ? 1 : 0;
+  }
+  state.counters["frames_per_click"] = double(frames) / double(state.iterations());
+}
+
 // From the click on a tab of the search screens (line search with its
 // results listed, station search) to the new frame presented.
 void BM_ClickToRedrawnFrame(benchmark::State& state) {
@@ -151,15 +177,7 @@ void BM_ClickToRedrawnFrame(benchmark::State& state) {
   // The line search lists every line while its search bar is being edited.
   click(*s.front, {100, 86});
   s.front->pump();
-  const platform::Point lineTab{80, 540}, stationTab{240, 540};
-  bool onLines = true;
-  size_t frames = 0;
-  for (auto _ : state) {
-    click(*s.front, onLines ? stationTab : lineTab);
-    onLines = !onLines;
-    frames += s.front->pump() ? 1 : 0;
-  }
-  state.counters["frames_per_click"] = double(frames) / double(state.iterations());
+  clickTabsInTurn(state, *s.front, {80, 540}, {240, 540});  // the line and station tabs
 }
 BENCHMARK(BM_ClickToRedrawnFrame)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
@@ -181,6 +199,90 @@ void BM_StartupToFirstHomeFrame(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_StartupToFirstHomeFrame)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+
+// The longest Staten Island line (S78 towards Bricktown, 115 stops) open on
+// its diagram in a window, with 50 buses spread along it.
+struct LineDetail {
+  static constexpr int64_t kLine = 118;
+  static constexpr int64_t kDirection = 1;
+  static constexpr int kBuses = 50;
+
+  LineDetail() {
+    home = fs::temp_directory_path() / ("busrider-bench-line-" + std::to_string(std::random_device{}()));
+    fs::create_directories(home);
+    platform::AppFolders::setHome(home);
+    shell::AppRunner::forgetProcessState();
+    platform::RunLoop::main().clock().setVirtual(true);  // polls only when the benchmark says
+    server.reply("/tolmschedule/PhoneQueryAction!getZDXX.shtml",
+                 platform::AppFolders::readFile(sharedData() / "staten-island-stops.json").value_or(""));
+    server.reply("/tolmschedule/PhoneQueryAction!getVersion.shtml", R"({"versionNumber":"1"})");
+    data::ConstData::setQueryUrl(server.url("/tolmschedule/PhoneQueryAction"));
+    if (!data::CityManager::getInstance()->updateCityServer(true)) return;
+    server.reply("/", busReply(data::LineManager().getLine(kLine, kDirection)));
+    data::ConstData::setGoServerBase(server.url(""));
+
+    lines::registerScreens();
+    container = std::dynamic_pointer_cast<lines::LineTabBarCtrl>(platform::ui::ScreenRegistry::make("LineTabBarCtrl"));
+    data::LineBean chosen;
+    chosen.lineCode = kLine;
+    chosen.lineName = "S78";
+    chosen.sxx = kDirection;
+    container->_selectLine = chosen;
+    auto nav = platform::ui::NavigationController::withRoot(std::make_shared<platform::ui::ViewController>());
+    auto window = std::make_shared<platform::ui::Window>();
+    window->setRootViewController(nav);
+    window->makeKeyAndVisible();
+    driver = std::make_unique<app::ScreenDriver>(window);
+    nav->pushViewController_animated(container, false);
+    platform::RunLoop::main().runOnce();
+    front = std::make_unique<app::SdlFrontEnd>(*driver, app::SdlFrontEnd::Options{1, fs::temp_directory_path()});
+    ready = front->open() && front->pump() && container->gBusData.size() == size_t(kBuses);
+  }
+  ~LineDetail() {
+    front.reset();
+    driver.reset();
+    container.reset();
+    data::CityManager::resetInstance();
+    std::error_code ec;
+    fs::remove_all(home, ec);
+  }
+  // A bus-position reply with the buses spread along the direction, each
+  // half-way between two stops.
+  static std::string busReply(const data::LineBean& line) {
+    nlohmann::json reply = nlohmann::json::array();
+    const int64_t n = static_cast<int64_t>(line.stations.size());
+    for (int i = 0; i < kBuses && n > 2; ++i) {
+      const int64_t k = 2 + i * (n - 2) / kBuses;  // between stops n-k and n-k+1 of the direction
+      const auto& a = line.stations[size_t(n - k)];
+      const auto& b = line.stations[size_t(n - k + 1)];
+      reply.push_back({{"passStation", k}, {"busCode", 118500 + i},
+                       {"lat", std::to_string((*a.lat + *b.lat) / 2)}, {"lon", std::to_string((*a.lng + *b.lng) / 2)},
+                       {"sxx", kDirection}, {"lineCode", kLine}});
+    }
+    return reply.dump();
+  }
+
+  fs::path home;
+  StubServer server;
+  std::shared_ptr<lines::LineTabBarCtrl> container;
+  std::unique_ptr<app::ScreenDriver> driver;
+  std::unique_ptr<app::SdlFrontEnd> front;
+  bool ready = false;
+};
+
+// From a click on a tab of the line detail screen (the diagram with its 50
+// buses, the bus list of 50 rows) to the new frame presented.
+void BM_LineDetailClickToRedrawnFrame(benchmark::State& state) {
+  platform::ConsoleCapture quiet;
+  LineDetail s;
+  if (!s.ready) {
+    state.SkipWithError(("the line did not open with its buses:\n" + s.driver->outline()).c_str());
+    return;
+  }
+  clickTabsInTurn(state, *s.front, {53, 540}, {267, 540});  // the diagram and bus tabs
+  state.counters["buses"] = double(s.container->gBusData.size());
+}
+BENCHMARK(BM_LineDetailClickToRedrawnFrame)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 }  // namespace
 

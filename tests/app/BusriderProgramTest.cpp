@@ -73,9 +73,15 @@ TEST_F(BusriderProgramTest, TheTourScriptWalksTheScreensAndWritesScreenshots) {
   EXPECT_GT(server.count(busdata::Server::kStopsPath), 0);
   EXPECT_NE(after(out, "back").find("\"Staten Island\""), std::string::npos) << after(out, "back");
   EXPECT_NE(after(out, "back").find("\"公交资讯\""), std::string::npos) << after(out, "back");
-  // The line search finds both directions of S40; the stop search lists the
-  // lines through the stop; the trip between two stops has its plans and steps.
+  // The line search finds both directions of S40; the line opens on its
+  // diagram with its live buses, which the bus tab lists; the stop search
+  // lists the lines through the stop; the trip between two stops has its
+  // plans and steps.
   EXPECT_NE(after(out, "type \"S40\"").find("S40 SAINT GEORGE FERRY/RAMP D S40 & S90"), std::string::npos);
+  const std::string line = after(out, "tap \"S40 SAINT GEORGE FERRY\"");
+  EXPECT_NE(line.find("\"[线路图] | 站点 | 车辆\""), std::string::npos) << line;
+  EXPECT_NE(line.find("\"S40（上下行）\""), std::string::npos) << line;
+  EXPECT_NE(after(out, "tab \"车辆\"").find("\"车辆目前位置\""), std::string::npos) << after(out, "tab \"车辆\"");
   EXPECT_NE(after(out, "tab \"站点\"").find("\"线路 | [站点] | 换乘 | 站点换乘\""), std::string::npos);
   EXPECT_NE(after(out, "tap \"ELTINGVILLE/TRANSIT CENTER\"").find("ELTINGVILLE/TRANSIT CENTER-共"), std::string::npos)
       << after(out, "tap \"ELTINGVILLE/TRANSIT CENTER\"");
@@ -94,7 +100,7 @@ TEST_F(BusriderProgramTest, TheTourScriptWalksTheScreensAndWritesScreenshots) {
     EXPECT_EQ(image->pixelHeight(), 1136);
     ++pngs;
   }
-  EXPECT_GE(steps, 10);
+  EXPECT_GE(steps, 11);
   EXPECT_EQ(pngs, steps);
 }
 
