@@ -21,6 +21,10 @@ std::variant<CommandLine, CommandLine::Error> CommandLine::parse(const std::vect
       c.script = *v;
     } else if (a == "--virtual-clock") {
       c.virtualClock = true;
+    } else if (a == "--server-clock") {
+      auto v = value();
+      if (!v || v->rfind("http://", 0) != 0) return Error{"--server-clock needs the server's http:// time control address"};
+      c.serverClock = *v;
     } else if (a == "--scale") {
       auto v = value();
       char* end = nullptr;
@@ -37,6 +41,7 @@ std::variant<CommandLine, CommandLine::Error> CommandLine::parse(const std::vect
     }
   }
   if (c.virtualClock && !c.script) return Error{"--virtual-clock goes with --script"};
+  if (c.serverClock && !c.virtualClock) return Error{"--server-clock goes with --virtual-clock"};
   return c;
 }
 
@@ -56,6 +61,9 @@ with --script, it runs a script of rider actions instead.
                        the screen's outline and alerts after each, then end
   --virtual-clock      with --script: time moves only in "wait", as fast as the
                        app's work allows (a ten-minute ride takes a second)
+  --server-clock URL   with --virtual-clock: move a local bus-data server's
+                       time along (URL: its .../_control/time address), so
+                       that its buses move while the script waits
   --scale S            window pixels per point, 0.5 to 4 (default 2, or less
                        to fit the display)
   --screenshots DIR    where screenshots go (default: the current folder)

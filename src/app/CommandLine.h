@@ -14,6 +14,7 @@ struct CommandLine {
   bool help = false;
   std::optional<std::string> script;  // a file, or "-" for standard input
   bool virtualClock = false;
+  std::optional<std::string> serverClock;  // a bus-data server's time control to keep in step
   double scale = 0;                   // window pixels per point; 0: fit the display
   std::filesystem::path screenshotDir = ".";
 

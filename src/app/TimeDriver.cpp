@@ -48,7 +48,9 @@ bool TimeDriver::wait(Seconds seconds) {
     auto next = target;
     if (auto t = loop.timeToNextTimer()) next = std::min(next, now + platform::toDuration(*t));
     if (auto w = clock.nextVirtualWake()) next = std::min(next, *w);
-    loop.advance(std::chrono::duration_cast<Seconds>(std::max(next - now, platform::Clock::Duration(1))));
+    const auto step = std::chrono::duration_cast<Seconds>(std::max(next - now, platform::Clock::Duration(1)));
+    if (follower_) follower_(step);
+    loop.advance(step);
   }
   return rested;
 }

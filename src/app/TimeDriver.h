@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include "platform/core/Clock.h"
 
 namespace app {
@@ -17,6 +19,9 @@ class TimeDriver {
   explicit TimeDriver(bool virtualClock);
 
   bool isVirtual() const { return virtual_; }
+  // Told of each step virtual time takes, before the app's timers of the new
+  // moment run (a bus-data server's clock follows it this way).
+  void setFollower(std::function<void(platform::Seconds)> follower) { follower_ = std::move(follower); }
   // Runs what is due now. On virtual time it also waits (in real time, up to
   // `limit`) for busy work threads to come to rest; false when they did not.
   bool settle(platform::Seconds limit = platform::Seconds(30));
@@ -26,6 +31,7 @@ class TimeDriver {
 
  private:
   bool virtual_;
+  std::function<void(platform::Seconds)> follower_;
 };
 
 }  // namespace app

@@ -13,6 +13,7 @@
 #include "app/ScriptRunner.h"
 #include "app/SdlAudioOutput.h"
 #include "app/SdlFrontEnd.h"
+#include "app/ServerClock.h"
 #include "app/SignalWatcher.h"
 #include "app/TimeDriver.h"
 #include "platform/core/Config.h"
@@ -41,6 +42,11 @@ int runScript(const CommandLine& options, shell::AppRunner& session) {
     }
   }
   app::TimeDriver time(options.virtualClock);
+  std::optional<app::ServerClock> serverClock;
+  if (options.serverClock) {
+    serverClock.emplace(*options.serverClock);
+    time.setFollower([&serverClock](platform::Seconds step) { serverClock->advance(step); });
+  }
   if (!session.launch()) {
     say("busrider: the app could not start");
     return 1;

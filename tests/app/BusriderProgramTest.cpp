@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <sstream>
 
 #include "AppTest.h"
 #include "BusDataServer.h"
@@ -59,12 +60,15 @@ TEST_F(BusriderProgramTest, TheTourScriptWalksTheScreensAndWritesScreenshots) {
   fs::remove_all(shots);
   ChildProcess run(program_,
                    {"--script", (testsupport::sourceDir() / "scripts" / "tour.script").string(), "--virtual-clock",
-                    "--screenshots", shots.string()},
+                    "--server-clock", server.storeBase() + "/_control/time", "--screenshots", shots.string()},
                    env(server), dir_);
   ASSERT_TRUE(run.started());
   ASSERT_EQ(run.wait(120s), 0) << run.errors() << run.output();
   const std::string out = run.output();
-  EXPECT_EQ(run.errors(), "");
+  // Nothing on standard error but the synthesiser's own log (the reminder
+  // sets it to its most talkative level).
+  std::istringstream errors(run.errors());
+  for (std::string l; std::getline(errors, l);) EXPECT_EQ(l.rfind("speech: ", 0), 0u) << l;
   // A first start: no city yet. The rider chooses one, and its stop table
   // is downloaded; the home screen then names it and shows its menu.
   EXPECT_NE(out.find("== start\n"), std::string::npos);
@@ -82,6 +86,29 @@ TEST_F(BusriderProgramTest, TheTourScriptWalksTheScreensAndWritesScreenshots) {
   EXPECT_NE(line.find("\"[线路图] | 站点 | 车辆\""), std::string::npos) << line;
   EXPECT_NE(line.find("\"S40（上下行）\""), std::string::npos) << line;
   EXPECT_NE(after(out, "tab \"车辆\"").find("\"车辆目前位置\""), std::string::npos) << after(out, "tab \"车辆\"");
+  // The ride: both marks set on the diagram, bus 100520 chosen in the bus
+  // list; its reminders come one stop before each mark, on the server's time
+  // that moved with the tour's, each with three sounds and the text spoken.
+  EXPECT_NE(after(out, "tap 279 400").find("\"请切换到车列表选择车辆\""), std::string::npos) << after(out, "tap 279 400");
+  const std::string boarding = after(out, "wait 25");
+  EXPECT_NE(boarding.find("\n该上车了！\n"), std::string::npos) << boarding;
+  EXPECT_NE(boarding.find("\"距离RICHMOND TERR/JEWETT AV还有1站\""), std::string::npos) << boarding;
+  EXPECT_NE(boarding.find("\"100520\""), std::string::npos) << boarding;
+  const std::string alighting = after(out, "wait 85");
+  EXPECT_NE(alighting.find("vibrationIndex: 0\nvibrationIndex: 0\nvibrationIndex: 0\n语音合成：开始合成\n"), std::string::npos)
+      << alighting;
+  EXPECT_NE(alighting.find("\n该下车了！\n"), std::string::npos) << alighting;
+  EXPECT_NE(alighting.find("\"距离RICHMOND TERR/NORTH ST还有1站\""), std::string::npos) << alighting;
+  EXPECT_NE(after(out, "wait 8").find("vibrationIndex: 0\nvibrationIndex: 0\nvibrationIndex: 0\n"), std::string::npos);
+  EXPECT_NE(after(out, "wait 8").find("语音合成：播放已完成"), std::string::npos) << after(out, "wait 8");
+  auto times = [&out](const std::string& text) {
+    size_t n = 0;
+    for (auto at = out.find(text); at != std::string::npos; at = out.find(text, at + 1)) ++n;
+    return n;
+  };
+  EXPECT_EQ(times("该上车了！"), 1u);
+  EXPECT_EQ(times("该下车了！"), 1u);
+  EXPECT_EQ(times("vibrationIndex: "), 6u);
   EXPECT_NE(after(out, "tab \"站点\"").find("\"线路 | [站点] | 换乘 | 站点换乘\""), std::string::npos);
   EXPECT_NE(after(out, "tap \"ELTINGVILLE/TRANSIT CENTER\"").find("ELTINGVILLE/TRANSIT CENTER-共"), std::string::npos)
       << after(out, "tap \"ELTINGVILLE/TRANSIT CENTER\"");
@@ -100,7 +127,7 @@ TEST_F(BusriderProgramTest, TheTourScriptWalksTheScreensAndWritesScreenshots) {
     EXPECT_EQ(image->pixelHeight(), 1136);
     ++pngs;
   }
-  EXPECT_GE(steps, 11);
+  EXPECT_GE(steps, 14);
   EXPECT_EQ(pngs, steps);
 }
 

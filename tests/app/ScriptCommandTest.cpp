@@ -117,6 +117,8 @@ TEST(CommandLineTest, ReadsTheOptions) {
   EXPECT_TRUE(script.virtualClock);
   EXPECT_EQ(script.screenshotDir, "build/demo");
   EXPECT_EQ(script.scale, 1.5);
+  EXPECT_EQ(ok({"--script", "-", "--virtual-clock", "--server-clock", "http://127.0.0.1:7082/_control/time"}).serverClock,
+            "http://127.0.0.1:7082/_control/time");
 
   const std::vector<std::pair<std::vector<std::string>, std::string>> bad = {
       {{"--script"}, "--script needs a file (or - for standard input)"},
@@ -124,6 +126,9 @@ TEST(CommandLineTest, ReadsTheOptions) {
       {{"--scale", "2x"}, "--scale needs a number from 0.5 to 4"},
       {{"--virtual-clock"}, "--virtual-clock goes with --script"},
       {{"--screenshots"}, "--screenshots needs a folder"},
+      {{"--script", "-", "--server-clock", "http://127.0.0.1:1/_control/time"}, "--server-clock goes with --virtual-clock"},
+      {{"--script", "-", "--virtual-clock", "--server-clock", "/tmp/x"},
+       "--server-clock needs the server's http:// time control address"},
       {{"--fast"}, "unknown option \"--fast\""},
   };
   for (const auto& [args, message] : bad) {

@@ -2,8 +2,10 @@
 
 #include <sstream>
 
+#include "BusDataServer.h"
 #include "FrontEndTest.h"
 #include "app/ScriptRunner.h"
+#include "app/ServerClock.h"
 #include "app/TimeDriver.h"
 #include "platform/core/RunLoop.h"
 #include "platform/core/Thread.h"
@@ -34,6 +36,16 @@ class ScriptRunnerTest : public FrontEndTest {
     if (at == std::string::npos) return {};
     const auto next = text.find("\n== ", at + 1);
     return text.substr(at, next == std::string::npos ? std::string::npos : next - at);
+  }
+
+  // Runs a script on the virtual clock with a follower of its steps.
+  int run(const std::string& script, std::function<void(platform::Seconds)> follower) {
+    app::TimeDriver time(true);
+    time.setFollower(std::move(follower));
+    app::ScriptRunner runner(*driver_, time, out_, err_, {shots_});
+    runner.start();
+    std::istringstream in(script);
+    return runner.run(in);
   }
 
   std::ostringstream out_, err_;
@@ -139,6 +151,36 @@ TEST_F(ScriptRunnerTest, OnTheVirtualClockAWaitFiresTimersAndWaitsForBusyWorkThr
   EXPECT_DOUBLE_EQ(posts[0], 1);
   EXPECT_DOUBLE_EQ(posts[1], 2);
   EXPECT_DOUBLE_EQ(posts[2], 3);
+}
+
+TEST_F(ScriptRunnerTest, TheBusDataServersClockFollowsTheVirtualClock) {
+  // The server starts frozen at 08:00:00. At each of the app's polls its
+  // time is the app's time since the start, to the millisecond, however the
+  // steps fell (timers 5 s and 0.3 s apart).
+  testsupport::BusDataServer server;
+  app::ServerClock clock(server.storeBase() + "/_control/time");
+  auto& loop = platform::RunLoop::main();
+  const auto start = loop.now();
+  std::vector<std::pair<double, double>> seen;  // app seconds, server seconds after 08:00
+  auto poller = platform::Timer::scheduled(platform::Seconds(5), true, [&](platform::Timer&) {
+    seen.emplace_back(std::chrono::duration<double>(loop.now() - start).count(), server.server().timeOfDay() - 8 * 3600);
+  });
+  auto ticker = platform::Timer::scheduled(platform::Seconds(0.3), true, [](platform::Timer&) {});
+  EXPECT_EQ(run("wait 61\n", [&](platform::Seconds step) { EXPECT_TRUE(clock.advance(step)); }), 0) << err_.str();
+  poller->invalidate();
+  ticker->invalidate();
+  ASSERT_EQ(seen.size(), 12u);
+  for (const auto& [app, busServer] : seen) EXPECT_NEAR(busServer, app, 0.0005) << app;
+  EXPECT_NEAR(server.server().timeOfDay() - 8 * 3600, 61, 0.0005);
+
+  // A server that does not answer: one line, and the script goes on.
+  testing::internal::CaptureStderr();
+  app::ServerClock gone("http://127.0.0.1:1/_control/time");
+  EXPECT_FALSE(gone.advance(platform::Seconds(1)));
+  EXPECT_FALSE(gone.advance(platform::Seconds(1)));
+  const std::string said = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+  EXPECT_NE(said.find("did not take the time"), std::string::npos) << said;
 }
 
 TEST_F(ScriptRunnerTest, OnTheRealClockAWaitRunsTheRunLoop) {

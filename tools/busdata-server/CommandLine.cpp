@@ -69,6 +69,7 @@ Control while running (POST, form body, any port but the one being switched):
   /_control/fault   path=/sendData&mode=delay
   /_control/delay   ms=2000
   /_control/time    time=08:30&freeze=1
+  /_control/time    advance_ms=5000      (moves the time of day on)
   /_control/refuse  service=query&on=1   (on=0 listens again)
   /_control/reset   clears every fault
 )";

@@ -413,6 +413,12 @@ void Server::setTimeOfDay(double seconds, bool frozen) {
   timeSetAt_ = std::chrono::steady_clock::now();
 }
 
+void Server::advanceTimeOfDay(double seconds) {
+  std::lock_guard lock(mutex_);
+  const double t = std::fmod(timeBase_ + seconds, static_cast<double>(BusSimulator::kDay));
+  timeBase_ = t < 0 ? t + BusSimulator::kDay : t;
+}
+
 double Server::timeOfDay() const {
   std::lock_guard lock(mutex_);
   if (timeFrozen_) return timeBase_;
@@ -594,9 +600,15 @@ Server::Reply Server::control(Service self, const std::string& path, const std::
     setFaultDelay(std::chrono::milliseconds(*ms));
     return {200, "ok\n", kText};
   }
+  if (what == "time" && form.count("advance_ms")) {
+    const auto ms = strictInteger(value("advance_ms"));
+    if (!ms || *ms < 0) return {400, "advance_ms=<milliseconds> expected\n", kText};
+    advanceTimeOfDay(static_cast<double>(*ms) / 1000.0);
+    return {200, "ok\n", kText};
+  }
   if (what == "time") {
     const auto t = parseTimeOfDay(value("time"));
-    if (!t) return {400, "time=HH:MM[:SS] expected\n", kText};
+    if (!t) return {400, "time=HH:MM[:SS] or advance_ms=N expected\n", kText};
     setTimeOfDay(*t, value("freeze") == "1");
     return {200, "ok\n", kText};
   }

@@ -133,6 +133,10 @@ class Server {
 
   // Simulated time of day in seconds after midnight.
   void setTimeOfDay(double seconds, bool frozen = true);
+  // Moves the time of day on by `seconds` (past midnight it wraps), frozen
+  // or running as it was: a front-end on a virtual clock keeps the buses in
+  // step with its own time this way.
+  void advanceTimeOfDay(double seconds);
   double timeOfDay() const;
 
   // Every request since start (or the last clear), oldest first; at most the

@@ -429,6 +429,13 @@ TEST_F(ServerTest, ControlEndpointSetsFaultsTimeAndRefusals) {
 
   EXPECT_EQ(*post(control + "time", "time=00:20&freeze=1"), "ok\n");
   EXPECT_DOUBLE_EQ(server_->server().timeOfDay(), 1200.0);
+  // A front-end on a virtual clock moves the frozen time on; past midnight it wraps.
+  EXPECT_EQ(*post(control + "time", "advance_ms=1500"), "ok\n");
+  EXPECT_DOUBLE_EQ(server_->server().timeOfDay(), 1201.5);
+  EXPECT_EQ(*post(control + "time", "time=23:59:59&freeze=1"), "ok\n");
+  EXPECT_EQ(*post(control + "time", "advance_ms=3000"), "ok\n");
+  EXPECT_DOUBLE_EQ(server_->server().timeOfDay(), 2.0);
+  EXPECT_EQ(*post(control + "time", "time=00:20&freeze=1"), "ok\n");
   EXPECT_EQ(*post(control + "delay", "ms=50"), "ok\n");
 
   EXPECT_EQ(*post(control + "refuse", "service=query&on=1"), "ok\n");
@@ -440,6 +447,9 @@ TEST_F(ServerTest, ControlEndpointSetsFaultsTimeAndRefusals) {
            {"fault", "path=/sendData&mode=slow"},
            {"fault", "mode=empty"},
            {"time", "time=25:00"},
+           {"time", "advance_ms=-5"},
+           {"time", "advance_ms=1.5"},
+           {"time", "advance_ms="},
            {"delay", "ms=-1"},
            {"refuse", "service=moon"},
            {"refuse", "service=store&on=1"},  // its own port
