@@ -18,6 +18,7 @@
 
 #include "AppTest.h"
 #include "Server.h"
+#include "LineWithBuses.h"
 #include "StubServer.h"
 #include "app/ScreenDriver.h"
 #include "app/SdlFrontEnd.h"
@@ -203,31 +204,14 @@ BENCHMARK(BM_StartupToFirstHomeFrame)->Unit(benchmark::kMillisecond)->MinTime(3.
 // The longest Staten Island line (S78 towards Bricktown, 115 stops) open on
 // its diagram in a window, with 50 buses spread along it.
 struct LineDetail {
-  static constexpr int64_t kLine = 118;
-  static constexpr int64_t kDirection = 1;
-  static constexpr int kBuses = 50;
-
   LineDetail() {
     home = fs::temp_directory_path() / ("busrider-bench-line-" + std::to_string(std::random_device{}()));
     fs::create_directories(home);
     platform::AppFolders::setHome(home);
     shell::AppRunner::forgetProcessState();
     platform::RunLoop::main().clock().setVirtual(true);  // polls only when the benchmark says
-    server.reply("/tolmschedule/PhoneQueryAction!getZDXX.shtml",
-                 platform::AppFolders::readFile(sharedData() / "staten-island-stops.json").value_or(""));
-    server.reply("/tolmschedule/PhoneQueryAction!getVersion.shtml", R"({"versionNumber":"1"})");
-    data::ConstData::setQueryUrl(server.url("/tolmschedule/PhoneQueryAction"));
-    if (!data::CityManager::getInstance()->updateCityServer(true)) return;
-    server.reply("/", busReply(data::LineManager().getLine(kLine, kDirection)));
-    data::ConstData::setGoServerBase(server.url(""));
-
-    lines::registerScreens();
-    container = std::dynamic_pointer_cast<lines::LineTabBarCtrl>(platform::ui::ScreenRegistry::make("LineTabBarCtrl"));
-    data::LineBean chosen;
-    chosen.lineCode = kLine;
-    chosen.lineName = "S78";
-    chosen.sxx = kDirection;
-    container->_selectLine = chosen;
+    if (!fixture.serve(server, sharedData() / "staten-island-stops.json")) return;
+    container = bench::LineWithBuses::container();
     auto nav = platform::ui::NavigationController::withRoot(std::make_shared<platform::ui::ViewController>());
     auto window = std::make_shared<platform::ui::Window>();
     window->setRootViewController(nav);
@@ -236,7 +220,7 @@ struct LineDetail {
     nav->pushViewController_animated(container, false);
     platform::RunLoop::main().runOnce();
     front = std::make_unique<app::SdlFrontEnd>(*driver, app::SdlFrontEnd::Options{1, fs::temp_directory_path()});
-    ready = front->open() && front->pump() && container->gBusData.size() == size_t(kBuses);
+    ready = front->open() && front->pump() && container->gBusData.size() == size_t(bench::LineWithBuses::kBuses);
   }
   ~LineDetail() {
     front.reset();
@@ -246,24 +230,9 @@ struct LineDetail {
     std::error_code ec;
     fs::remove_all(home, ec);
   }
-  // A bus-position reply with the buses spread along the direction, each
-  // half-way between two stops.
-  static std::string busReply(const data::LineBean& line) {
-    nlohmann::json reply = nlohmann::json::array();
-    const int64_t n = static_cast<int64_t>(line.stations.size());
-    for (int i = 0; i < kBuses && n > 2; ++i) {
-      const int64_t k = 2 + i * (n - 2) / kBuses;  // between stops n-k and n-k+1 of the direction
-      const auto& a = line.stations[size_t(n - k)];
-      const auto& b = line.stations[size_t(n - k + 1)];
-      reply.push_back({{"passStation", k}, {"busCode", 118500 + i},
-                       {"lat", std::to_string((*a.lat + *b.lat) / 2)}, {"lon", std::to_string((*a.lng + *b.lng) / 2)},
-                       {"sxx", kDirection}, {"lineCode", kLine}});
-    }
-    return reply.dump();
-  }
-
   fs::path home;
   StubServer server;
+  bench::LineWithBuses fixture;
   std::shared_ptr<lines::LineTabBarCtrl> container;
   std::unique_ptr<app::ScreenDriver> driver;
   std::unique_ptr<app::SdlFrontEnd> front;

@@ -11,6 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include "AppTest.h"
+#include "LineWithBuses.h"
 #include "StubServer.h"
 #include "data/BusMonitor.h"
 #include "data/CityManager.h"
@@ -31,27 +32,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int64_t kLine = 118;  // S78
-constexpr int64_t kDirection = 1;
-constexpr int kBuses = 50;
-
-// A bus-position reply with `count` buses spread along the direction, each
-// half-way between two stops.
-std::string busReply(const data::LineBean& line, int count) {
-  nlohmann::json reply = nlohmann::json::array();
-  const int64_t n = static_cast<int64_t>(line.stations.size());
-  for (int i = 0; i < count; ++i) {
-    const int64_t k = 2 + i * (n - 2) / count;  // direction 1: between stops n-k and n-k+1
-    const auto& a = line.stations[static_cast<size_t>(n - k)];
-    const auto& b = line.stations[static_cast<size_t>(n - k + 1)];
-    char lat[32], lon[32];
-    std::snprintf(lat, sizeof lat, "%.6f", (*a.lat + *b.lat) / 2);
-    std::snprintf(lon, sizeof lon, "%.6f", (*a.lng + *b.lng) / 2);
-    reply.push_back({{"passStation", k}, {"busCode", 118500 + i}, {"lat", lat}, {"lon", lon},
-                     {"sxx", kDirection}, {"lineCode", kLine}});
-  }
-  return reply.dump();
-}
+using bench::LineWithBuses;
 
 // The Staten Island stop table in a temporary home, and the container of S78
 // open on its diagram tab, polling a loopback server that answers 50 buses.
@@ -62,28 +43,14 @@ struct Screens {
     platform::RunLoop::main().clock().setVirtual(true);
     data::ConstData::reset();
     data::CityManager::resetInstance();
-    server.reply("/tolmschedule/PhoneQueryAction!getZDXX.shtml", platform::AppFolders::readFile(testsupport::sharedDataDir() / "staten-island-stops.json").value_or(""));
-    server.reply("/tolmschedule/PhoneQueryAction!getVersion.shtml", R"({"versionNumber":"1"})");
-    data::ConstData::setQueryUrl(server.url("/tolmschedule/PhoneQueryAction"));
-    if (!data::CityManager::getInstance()->updateCityServer(true)) return;
-    line = data::LineManager().getLine(kLine, kDirection);
-    reply = busReply(line, kBuses);
-    server.reply("/", reply);
-    data::ConstData::setGoServerBase(server.url(""));
-
-    lines::registerScreens();
-    container = std::dynamic_pointer_cast<lines::LineTabBarCtrl>(platform::ui::ScreenRegistry::make("LineTabBarCtrl"));
-    data::LineBean chosen;
-    chosen.lineCode = kLine;
-    chosen.lineName = "S78";
-    chosen.sxx = kDirection;
-    container->_selectLine = chosen;
+    if (!fixture.serve(server, testsupport::sharedDataDir() / "staten-island-stops.json")) return;
+    container = LineWithBuses::container();
     auto nav = platform::ui::NavigationController::withRoot(std::make_shared<platform::ui::ViewController>());
     app = std::make_unique<platform::ui::App>(nav);
     nav->pushViewController_animated(container, false);
     platform::RunLoop::main().runOnce();
     diagram = std::dynamic_pointer_cast<lines::LineTableViewCtrl>(container->selectedViewController());
-    ready = diagram && container->gBusData.size() == static_cast<size_t>(kBuses);
+    ready = diagram && container->gBusData.size() == static_cast<size_t>(LineWithBuses::kBuses);
   }
   ~Screens() {
     app.reset();
@@ -95,8 +62,7 @@ struct Screens {
   fs::path home;
   platform::ConsoleCapture quiet;
   StubServer server;
-  data::LineBean line;
-  std::string reply;
+  LineWithBuses fixture;
   std::shared_ptr<lines::LineTabBarCtrl> container;
   std::shared_ptr<lines::LineTableViewCtrl> diagram;
   std::unique_ptr<platform::ui::App> app;
@@ -137,7 +103,7 @@ void BM_PollTickWithoutRequest(benchmark::State& state) {
   auto& s = screens();
   if (!s.ready) return state.SkipWithError("the line did not open");
   for (auto _ : state) {
-    s.container->gBusData = data::BusMonitor::placeBuses(s.reply, s.line);
+    s.container->gBusData = data::BusMonitor::placeBuses(s.fixture.reply, s.fixture.line);
     s.container->receiveNotification();
     platform::RunLoop::main().runOnce();
   }
