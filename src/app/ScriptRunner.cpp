@@ -1,11 +1,15 @@
 #include "app/ScriptRunner.h"
 
+#include <cstdio>
 #include <istream>
 #include <ostream>
 
 #include "app/ScreenDriver.h"
 #include "app/ScriptInput.h"
 #include "app/TimeDriver.h"
+#include "platform/core/RunLoop.h"
+#include "platform/sound/SystemSound.h"
+#include "platform/speech/SpeechSynthesizer.h"
 
 namespace app {
 
@@ -24,6 +28,9 @@ ScriptRunner::ScriptRunner(ScreenDriver& driver, TimeDriver& time, std::ostream&
     : driver_(driver), time_(time), out_(out), err_(err), options_(std::move(options)) {}
 
 void ScriptRunner::start() {
+  startedAt_ = platform::RunLoop::main().now();
+  soundsHeard_ = platform::SystemSound::history().size();
+  speechHeard_ = platform::SpeechSynthesizer::shared()->playbacks().size();
   time_.settle();
   out_ << "== start\n";
   printScreen(true);
@@ -38,6 +45,34 @@ void ScriptRunner::printScreen(bool always) {
   }
   out_.flush();
   lastOutline_ = std::move(outline);
+}
+
+void ScriptRunner::printHeard() {
+  // A terminal has no speaker: what the rider would hear is written out.
+  auto at = [this](platform::Clock::Duration t) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.1f s", std::chrono::duration<double>(t - startedAt_).count());
+    return std::string(text);
+  };
+  const auto sounds = platform::SystemSound::history();
+  if (sounds.size() < soundsHeard_) soundsHeard_ = 0;  // the record was cleared
+  for (size_t i = soundsHeard_; i < sounds.size(); ++i) {
+    const auto id = sounds[i].id;
+    const char* name = id == platform::kSystemSoundVibrate ? "vibration"
+                       : id == platform::kSystemSoundAlert ? "alert"
+                                                           : "system sound";
+    out_ << "heard: sound " << id << " (" << name << ") at " << at(sounds[i].at) << "\n";
+  }
+  soundsHeard_ = sounds.size();
+  const auto& spoken = platform::SpeechSynthesizer::shared()->playbacks();
+  if (spoken.size() < speechHeard_) speechHeard_ = 0;
+  for (size_t i = speechHeard_; i < spoken.size(); ++i) {
+    char length[32];
+    std::snprintf(length, sizeof length, "%.1f s", spoken[i].duration.count());
+    out_ << "heard: speech \"" << spoken[i].text << "\" (" << length << ", " << spoken[i].wav.string() << ") at "
+         << at(spoken[i].startedAt) << "\n";
+  }
+  speechHeard_ = spoken.size();
 }
 
 void ScriptRunner::fail(int number, const std::string& message) {
@@ -72,6 +107,7 @@ bool ScriptRunner::runLine(const std::string& line, int number) {
     return true;
   }
   if (!problem.empty()) fail(number, command.describe() + ": " + problem);
+  printHeard();
   printScreen(command.kind == Kind::Outline);
   return problem.empty();
 }

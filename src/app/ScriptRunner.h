@@ -5,6 +5,7 @@
 #include <string>
 
 #include "app/ScriptCommand.h"
+#include "platform/core/Clock.h"
 
 namespace app {
 
@@ -13,8 +14,10 @@ class TimeDriver;
 
 // The script front-end: carries out a script's commands (ScriptCommand) one
 // line at a time against the app's screen, letting the app's work settle
-// after each, and prints the screen after each: the echoed command, then the
-// outline with the alerts on show, or "(screen unchanged)". A line that
+// after each, and prints the screen after each: the echoed command, what the
+// rider heard meanwhile (system sounds and spoken sentences, with the time
+// since the start and the WAV file), then the outline with the alerts on
+// show, or "(screen unchanged)". A line that
 // cannot be read or carried out is reported on the error stream with its line
 // number ("script line 4: ...") and skipped; the script goes on. Main thread;
 // made by main() for a --script run.
@@ -42,6 +45,7 @@ class ScriptRunner {
   // Carries out one command; the reason when it could not be done.
   std::string execute(const ScriptCommand& c);
   void printScreen(bool always);
+  void printHeard();
   void fail(int number, const std::string& message);
 
   ScreenDriver& driver_;
@@ -50,6 +54,9 @@ class ScriptRunner {
   std::ostream& err_;
   Options options_;
   std::string lastOutline_;
+  platform::Clock::Duration startedAt_{0};
+  size_t soundsHeard_ = 0;
+  size_t speechHeard_ = 0;
   bool stopped_ = false;
   int failures_ = 0;
 };

@@ -109,6 +109,12 @@ TEST_F(BusriderProgramTest, TheTourScriptWalksTheScreensAndWritesScreenshots) {
   EXPECT_EQ(times("该上车了！"), 1u);
   EXPECT_EQ(times("该下车了！"), 1u);
   EXPECT_EQ(times("vibrationIndex: "), 6u);
+  // What the rider heard, written out: three alert sounds a second apart
+  // for each reminder, and each text spoken from its WAV file.
+  EXPECT_EQ(times("heard: sound 1007 (alert) at "), 6u);
+  EXPECT_NE(alighting.find("heard: speech \"距离RICHMOND TERR/JEWETT AV还有1站\" ("), std::string::npos) << alighting;
+  EXPECT_NE(after(out, "wait 8").find("heard: speech \"距离RICHMOND TERR/NORTH ST还有1站\" ("), std::string::npos);
+  EXPECT_NE(after(out, "wait 8").find((dir_ / "home" / "Caches" / "speech").string()), std::string::npos);
   EXPECT_NE(after(out, "tab \"站点\"").find("\"线路 | [站点] | 换乘 | 站点换乘\""), std::string::npos);
   EXPECT_NE(after(out, "tap \"ELTINGVILLE/TRANSIT CENTER\"").find("ELTINGVILLE/TRANSIT CENTER-共"), std::string::npos)
       << after(out, "tap \"ELTINGVILLE/TRANSIT CENTER\"");

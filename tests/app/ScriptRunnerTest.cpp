@@ -9,6 +9,9 @@
 #include "app/TimeDriver.h"
 #include "platform/core/RunLoop.h"
 #include "platform/core/Thread.h"
+#include "platform/sound/SystemSound.h"
+#include "platform/speech/RecordingSpeechEngine.h"
+#include "platform/speech/SpeechSynthesizer.h"
 #include "platform/ui/Presentation.h"
 
 namespace {
@@ -151,6 +154,33 @@ TEST_F(ScriptRunnerTest, OnTheVirtualClockAWaitFiresTimersAndWaitsForBusyWorkThr
   EXPECT_DOUBLE_EQ(posts[0], 1);
   EXPECT_DOUBLE_EQ(posts[1], 2);
   EXPECT_DOUBLE_EQ(posts[2], 3);
+}
+
+TEST_F(ScriptRunnerTest, WhatTheRiderHeardIsPrintedAfterTheCommandItCameIn) {
+  // A reminder's sounds (1 and 2 s after the start) and its sentence (at 3 s)
+  // come in the first wait; the second wait hears nothing.
+  auto synth = platform::SpeechSynthesizer::shared();
+  synth->reset();
+  synth->setEngine(std::make_shared<platform::RecordingSpeechEngine>());
+  const auto resources = testsupport::sourceDir() / "resources";
+  synth->setOfflineDataPaths(resources / "speech_text.dat", resources / "speech_female.dat");
+  ASSERT_EQ(synth->loadEngine(), 0);
+  platform::SystemSound::play(platform::kSystemSoundAlert);  // before the script: not the script's
+  std::vector<std::shared_ptr<platform::Timer>> timers = {
+      platform::Timer::scheduled(platform::Seconds(1), false,
+                                 [](platform::Timer&) { platform::SystemSound::play(platform::kSystemSoundAlert); }),
+      platform::Timer::scheduled(platform::Seconds(2), false,
+                                 [](platform::Timer&) { platform::SystemSound::play(platform::kSystemSoundVibrate); }),
+      platform::Timer::scheduled(platform::Seconds(3), false, [synth](platform::Timer&) { synth->speak("该下车了"); })};
+  EXPECT_EQ(run("wait 5\nwait 5\n"), 0) << err_.str();
+  const std::string first = after(1);
+  EXPECT_NE(first.find("heard: sound 1007 (alert) at 1.0 s\nheard: sound 4095 (vibration) at 2.0 s\n"
+                       "heard: speech \"该下车了\" (1.0 s, "),
+            std::string::npos)
+      << first;
+  EXPECT_NE(first.find("speech-0.wav) at 3.0 s\n"), std::string::npos) << first;
+  EXPECT_EQ(after(2).find("heard:"), std::string::npos) << after(2);
+  synth->reset();
 }
 
 TEST_F(ScriptRunnerTest, TheBusDataServersClockFollowsTheVirtualClock) {
