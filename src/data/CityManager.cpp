@@ -196,7 +196,8 @@ void CityManager::clearCityTables() {
     tx.commit();
   });
   if (!cleared) return;
-  dbHelper_->setSearchIndexes(StopNameIndex::Builder().finish(), LineSearchIndex::Builder().finish());
+  dbHelper_->setSearchIndexes(
+      {StopNameIndex::Builder().finish(), LineSearchIndex::Builder().finish(), LineStopIndex::Builder().finish()});
   dbHelper_->stopTableChanged();
 }
 
@@ -225,8 +226,8 @@ int64_t CityManager::getLocalVersion() {
 }
 
 bool CityManager::storeStopTable(std::string&& reply, int64_t dbVer) {
-  std::shared_ptr<const StopNameIndex> names;
-  std::shared_ptr<const LineSearchIndex> lines;
+  DBHelper::SearchIndexes indexes;
+  bool committed = false;
   {
     auto db = dbHelper_->getDB();
     auto lock = db->lock();
@@ -264,17 +265,20 @@ bool CityManager::storeStopTable(std::string&& reply, int64_t dbVer) {
       }
       if (writer.stored() == 0) return;
       db->exec("DROP TABLE " + std::string(kReplacedStopTable));
-      // Building the lookup indexes once after the bulk insert is far cheaper
-      // than keeping them up to date row by row.
+      // Any lookup index of the new table is built once after the bulk
+      // insert, far cheaper than keeping it up to date row by row.
       for (const auto& text : lookupIndexTexts()) db->exec(text);
-      lines = writer.lines().write(*db);
+      indexes.lines = writer.lines().write(*db);
       insVersor(dbVer);
-      names = writer.names();
+      indexes.names = writer.names();
+      indexes.lineStops = writer.lineStops();
       tx.commit();
+      committed = true;
     });
   }
-  if (!names || !lines) return false;
-  dbHelper_->setSearchIndexes(std::move(names), std::move(lines));
+  // The indexes describe the new rows only once these are stored for good.
+  if (!committed) return false;
+  dbHelper_->setSearchIndexes(std::move(indexes));
   dbHelper_->stopTableChanged();
   return true;
 }

@@ -1,7 +1,10 @@
 #include "data/LineManager.h"
 
+#include <algorithm>
+
 #include "data/BusMonitor.h"
 #include "data/CityManager.h"
+#include "data/store/DBHelper.h"
 #include "data/store/LineSearchIndex.h"
 #include "platform/sql/Attempt.h"
 #include "platform/sql/Statement.h"
@@ -51,39 +54,104 @@ std::vector<LineBean> LineManager::queryLines(const std::optional<std::string>& 
   });
 }
 
-LineBean LineManager::getLine(int64_t lineCode, int64_t sxx) {
-  return platform::sql::attempt("getLine", [&] {
-    LineBean line;
-    // Stops of equal order keep table order in either direction, as SQLite
-    // sorts the table without our index on (line, sxx, zd); walked backwards,
-    // that index would list them the other way round.
-    auto st = cityMan->getDBHelper()->getDB()->prepare(
-        sxx == 0 ? "SELECT * FROM ZD_XX WHERE line = ? AND sxx = ? ORDER BY zd, rowid"
-                 : "SELECT * FROM ZD_XX WHERE line = ? AND sxx = ? ORDER BY zd DESC, rowid");
-    st.bind(1, lineCode).bind(2, sxx);
-    while (st.step()) {
-      StationBean s;
-      s.stationId = st.int64(2);
-      s.stationName = st.text(3);
-      s.sxx = st.int64(4);
-      s.lat = st.real(6);
-      s.lng = st.real(5);
-      if (line.stations.empty()) {
-        s.distance = 0.0;
-        line.lineName = st.text(1);
-        line.beginStation = s.stationName;
-      } else {
-        const auto& prev = line.stations.back();
-        s.distance = BusMonitor::getDistance(*prev.lng, *prev.lat, *s.lng, *s.lat);
-      }
-      line.stations.push_back(std::move(s));
+namespace {
+
+using platform::sql::Statement;
+
+// One stop row of a line direction as the stops of a line are read: the
+// table's columns in their order.
+struct LineStopRow {
+  int64_t zd = 0;
+  StationBean station;
+  std::string lineName;
+
+  static LineStopRow read(const Statement& st) {
+    LineStopRow row;
+    row.zd = st.int64(2);
+    row.station.stationId = row.zd;
+    row.station.stationName = st.text(3);
+    row.station.sxx = st.int64(4);
+    row.station.lat = st.real(6);
+    row.station.lng = st.real(5);
+    row.lineName = st.text(1);
+    return row;
+  }
+};
+
+// The stop rows of line `lineCode` in direction `sxx` in travel order, read
+// row by row where the index of the line directions says they lie and put
+// in order here: ascending stop order for direction 0, descending for any
+// other, stops of equal order in table order (what the query on the table
+// gives). Absent when the rows are no longer those of the line direction or
+// hold an order that is no integer: the table is asked then.
+std::optional<std::vector<LineStopRow>> rowsFromIndex(platform::sql::Connection& db, const LineStopIndex& index,
+                                                      int64_t lineCode, int64_t sxx) {
+  const auto runs = index.rowsOf(lineCode, sxx);
+  if (!runs) return std::nullopt;
+  std::vector<LineStopRow> rows;
+  auto st = db.prepare("SELECT * FROM ZD_XX WHERE rowid BETWEEN ? AND ?");
+  for (const auto& run : *runs) {
+    st.reset();
+    st.bind(1, run.first).bind(2, run.first + run.count - 1);
+    int64_t found = 0;
+    for (; st.step(); ++found) {
+      if (st.type(0) != Statement::Type::Integer || st.int64(0) != lineCode ||
+          st.type(4) != Statement::Type::Integer || st.int64(4) != sxx || st.type(2) != Statement::Type::Integer)
+        return std::nullopt;
+      rows.push_back(LineStopRow::read(st));
     }
-    if (line.stations.empty()) return LineBean{};
-    line.endStation = line.stations.back().stationName;
-    line.lineCode = lineCode;
-    line.sxx = sxx;
-    return line;
-  });
+    if (found != run.count) return std::nullopt;
+  }
+  // Stable: stops of equal order stay in table order.
+  if (sxx == 0) {
+    std::stable_sort(rows.begin(), rows.end(), [](const auto& a, const auto& b) { return a.zd < b.zd; });
+  } else {
+    std::stable_sort(rows.begin(), rows.end(), [](const auto& a, const auto& b) { return a.zd > b.zd; });
+  }
+  return rows;
+}
+
+std::vector<LineStopRow> rowsFromTable(platform::sql::Connection& db, int64_t lineCode, int64_t sxx) {
+  // Stops of equal order keep table order in either direction, as SQLite
+  // sorts the table as created.
+  auto st = db.prepare(sxx == 0 ? "SELECT * FROM ZD_XX WHERE line = ? AND sxx = ? ORDER BY zd, rowid"
+                                : "SELECT * FROM ZD_XX WHERE line = ? AND sxx = ? ORDER BY zd DESC, rowid");
+  st.bind(1, lineCode).bind(2, sxx);
+  std::vector<LineStopRow> rows;
+  while (st.step()) rows.push_back(LineStopRow::read(st));
+  return rows;
+}
+
+}  // namespace
+
+LineBean LineManager::getLine(int64_t lineCode, int64_t sxx) {
+  return platform::sql::attempt("getLine", [&] { return readLine(*cityMan->getDBHelper(), lineCode, sxx); });
+}
+
+LineBean LineManager::readLine(DBHelper& dbHelper, int64_t lineCode, int64_t sxx) {
+  auto db = dbHelper.getDB();
+  auto lock = db->lock();
+  std::optional<std::vector<LineStopRow>> rows;
+  if (auto index = dbHelper.lineStops()) rows = rowsFromIndex(*db, *index, lineCode, sxx);
+  if (!rows) rows = rowsFromTable(*db, lineCode, sxx);
+  if (rows->empty()) return LineBean{};
+  LineBean line;
+  line.lineName = rows->front().lineName;
+  line.beginStation = rows->front().station.stationName;
+  for (auto& row : *rows) {
+    StationBean& s = row.station;
+    if (line.stations.empty()) {
+      s.distance = 0.0;
+    } else {
+      const auto& prev = line.stations.back();
+      s.distance = BusMonitor::getDistance(*prev.lng, *prev.lat, *s.lng, *s.lat);
+    }
+    line.stations.push_back(std::move(s));
+  }
+  line.endStation = line.stations.back().stationName;
+  line.lineCode = lineCode;
+  line.sxx = sxx;
+  return line;
 }
 
 void LineManager::addLineHistory(const LineHistory& entry) {

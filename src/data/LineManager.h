@@ -12,6 +12,7 @@
 namespace data {
 
 class CityManager;
+class DBHelper;
 
 // The line queries of the line screens (prefix search, the stops of a line in
 // travel order) and the line-search history. Holds nothing but the shared city
@@ -29,6 +30,9 @@ class LineManager {
   // One line in one direction with its stops in travel order and the
   // distance of each from the previous one; a default LineBean when none.
   LineBean getLine(int64_t lineCode, int64_t sxx);
+  // The same from the database `dbHelper` owns; a failure of the database
+  // is thrown.
+  static LineBean readLine(DBHelper& dbHelper, int64_t lineCode, int64_t sxx);
   void addLineHistory(const LineHistory& entry);
   void clearLineHistory();
 

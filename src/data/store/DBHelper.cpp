@@ -80,10 +80,13 @@ DBHelper::DBHelper() : db_(openDatabase()) {
   rebuildSearchIndexes();
   // A file found damaged later is replaced by an empty one: the searches
   // then ask the database until the next update stores a city again.
-  std::weak_ptr<SearchIndexes> indexes = indexes_;
+  std::weak_ptr<SharedIndexes> indexes = indexes_;
   db_->setDamageHandler([indexes](Connection& db) {
     replaceDamagedFile(db);
-    if (auto i = indexes.lock()) i->set(nullptr, nullptr);
+    if (auto i = indexes.lock()) {
+      std::lock_guard lock(i->mutex);
+      i->current = SearchIndexes{};
+    }
   });
 }
 
@@ -138,62 +141,72 @@ void DBHelper::createTables() {
 }
 
 void DBHelper::rebuildSearchIndexes() {
-  std::shared_ptr<const StopNameIndex> names;
-  std::shared_ptr<const LineSearchIndex> lines;
+  SearchIndexes indexes;
   platform::sql::attemptRun("rebuildSearchIndexes", [&] {
+    using Type = platform::sql::Statement::Type;
     auto lock = db_->lock();
     // Read anew because the table may be another one (a database opened).
     ++g_stopTableGeneration;
     // The stop names in table order, as the station search's query on the
-    // stop table meets them; never through the name index, which would list
-    // them sorted.
+    // stop table meets them, and the rows of each line direction; read
+    // without any index, which would list the rows in another order.
     StopNameIndex::Builder nameBuilder;
-    auto st = db_->prepare("SELECT rowid, zdname FROM ZD_XX NOT INDEXED");
+    LineStopIndex::Builder stopBuilder;
+    auto st = db_->prepare("SELECT rowid, zdname, line, sxx FROM ZD_XX NOT INDEXED");
     while (st.step()) {
+      const auto rowid = st.int64(0);
+      const auto line = st.type(2), sxx = st.type(3);
+      // A line code or direction that is no integer matches no line asked
+      // for, unless the table's own comparison says otherwise: the database
+      // is asked then.
+      if (line == Type::Integer && sxx == Type::Integer) {
+        stopBuilder.add(st.int64(2), st.int64(3), rowid);
+      } else if (line != Type::Null && sxx != Type::Null) {
+        stopBuilder.addUnknown();
+      }
       const auto type = st.type(1);
-      if (type == platform::sql::Statement::Type::Null) continue;  // neither LIKE nor = finds NULL
+      if (type == Type::Null) continue;  // neither LIKE nor = finds NULL
       const std::string bytes = st.blob(1);
-      if (type != platform::sql::Statement::Type::Text || !platform::Utf8::isValid(bytes)) {
+      if (type != Type::Text || !platform::Utf8::isValid(bytes)) {
         nameBuilder.addUnmatchable();
         continue;
       }
-      nameBuilder.add(bytes, st.int64(0));
+      nameBuilder.add(bytes, rowid);
     }
     LineSearchIndex::Builder lineBuilder;
     auto rows = db_->prepare("SELECT * FROM line_info");
     while (rows.step()) {
       const auto type = rows.type(3);
-      if (type != platform::sql::Statement::Type::Null &&
-          (type != platform::sql::Statement::Type::Text || !platform::Utf8::isValid(rows.blob(3))))
+      if (type != Type::Null && (type != Type::Text || !platform::Utf8::isValid(rows.blob(3))))
         lineBuilder.addUnmatchable();
       lineBuilder.add(LineSearchIndex::readRow(rows));
     }
-    names = nameBuilder.finish();
-    lines = lineBuilder.finish();
+    indexes.names = nameBuilder.finish();
+    indexes.lines = lineBuilder.finish();
+    indexes.lineStops = stopBuilder.finish();
   });
-  // Without indexes (the tables could not be read) every search asks the database.
-  setSearchIndexes(std::move(names), std::move(lines));
+  // Without indexes (the tables could not be read) every query asks the database.
+  setSearchIndexes(std::move(indexes));
 }
 
-void DBHelper::setSearchIndexes(std::shared_ptr<const StopNameIndex> names,
-                                std::shared_ptr<const LineSearchIndex> lines) {
-  indexes_->set(std::move(names), std::move(lines));
+void DBHelper::setSearchIndexes(SearchIndexes indexes) {
+  std::lock_guard lock(indexes_->mutex);
+  indexes_->current = std::move(indexes);
 }
 
 std::shared_ptr<const StopNameIndex> DBHelper::stopNames() const {
   std::lock_guard lock(indexes_->mutex);
-  return indexes_->names;
+  return indexes_->current.names;
 }
 
 std::shared_ptr<const LineSearchIndex> DBHelper::lineIndex() const {
   std::lock_guard lock(indexes_->mutex);
-  return indexes_->lines;
+  return indexes_->current.lines;
 }
 
-void DBHelper::SearchIndexes::set(std::shared_ptr<const StopNameIndex> n, std::shared_ptr<const LineSearchIndex> l) {
-  std::lock_guard lock(mutex);
-  names = std::move(n);
-  lines = std::move(l);
+std::shared_ptr<const LineStopIndex> DBHelper::lineStops() const {
+  std::lock_guard lock(indexes_->mutex);
+  return indexes_->current.lineStops;
 }
 
 void DBHelper::resetCityList(const std::vector<SwitchCity>& list) {

@@ -14,6 +14,7 @@
 #include "data/records/SwitchCity.h"
 #include "data/store/DBTables.h"
 #include "data/store/LineSearchIndex.h"
+#include "data/store/LineStopIndex.h"
 #include "data/store/StopNameIndex.h"
 #include "platform/sql/Connection.h"
 
@@ -56,16 +57,23 @@ class DBHelper {
   // Runs the twelve creation statements (existing tables stay as they are).
   void createTables();
 
-  // The in-memory search indexes of the stop table's distinct names and of
-  // the line table, which the station and line searches read instead of the
+  // The in-memory indexes of the stop table's distinct names, of the line
+  // table and of where each line direction's stops lie, which the station
+  // and line searches and a line's stops read instead of searching the
   // tables. Built from the tables when the database opens; whoever changes
   // `ZD_XX` or `line_info` replaces them once the change is committed, with
   // indexes built from the rows it stored or read anew. Null while the
-  // tables could not be read: the searches then ask the database.
+  // tables could not be read: the queries then ask the database.
+  struct SearchIndexes {
+    std::shared_ptr<const StopNameIndex> names;
+    std::shared_ptr<const LineSearchIndex> lines;
+    std::shared_ptr<const LineStopIndex> lineStops;
+  };
   void rebuildSearchIndexes();
-  void setSearchIndexes(std::shared_ptr<const StopNameIndex> names, std::shared_ptr<const LineSearchIndex> lines);
+  void setSearchIndexes(SearchIndexes indexes);
   std::shared_ptr<const StopNameIndex> stopNames() const;
   std::shared_ptr<const LineSearchIndex> lineIndex() const;
+  std::shared_ptr<const LineStopIndex> lineStops() const;
 
   // A number that changes whenever the stop table may have changed: every
   // transaction that changes `ZD_XX` (it calls stopTableChanging) and every
@@ -110,15 +118,13 @@ class DBHelper {
 
   DBTables tables_;
   std::shared_ptr<platform::sql::Connection> db_;
-  // The two search indexes, shared with the connection's damage handler,
-  // which drops them when it puts an empty file in place.
-  struct SearchIndexes {
-    void set(std::shared_ptr<const StopNameIndex> n, std::shared_ptr<const LineSearchIndex> l);
-    std::mutex mutex;  // guards the two pointers
-    std::shared_ptr<const StopNameIndex> names;
-    std::shared_ptr<const LineSearchIndex> lines;
+  // The search indexes, shared with the connection's damage handler, which
+  // drops them when it puts an empty file in place.
+  struct SharedIndexes {
+    std::mutex mutex;  // guards `current`
+    SearchIndexes current;
   };
-  std::shared_ptr<SearchIndexes> indexes_ = std::make_shared<SearchIndexes>();
+  std::shared_ptr<SharedIndexes> indexes_ = std::make_shared<SharedIndexes>();
 };
 
 }  // namespace data

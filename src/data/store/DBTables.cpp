@@ -58,7 +58,6 @@ std::string creationText(const TableLayout& layout) {
 
 const std::vector<std::string>& lookupIndexTexts() {
   static const std::vector<std::string> texts = {
-      "CREATE INDEX IF NOT EXISTS ZD_XX_line_sxx_zd ON ZD_XX(line, sxx, zd)",
       "CREATE INDEX IF NOT EXISTS line_info_lineCode_sxx ON line_info(lineCode, sxx)",
   };
   return texts;

@@ -26,10 +26,11 @@ const std::vector<TableLayout>& tableLayouts();
 // The creation statement of a table: its format with the marks filled in.
 std::string creationText(const TableLayout& layout);
 
-// Lookup indexes for the screens' queries on a large city: the stops of a
-// line in order, a line direction's row. (The rows of a stop name are known
-// from the stop names kept in memory.) They change no table, row or result,
-// only how fast the rows are found.
+// Lookup indexes for the screens' queries on a large city: a line
+// direction's row. (The rows of a stop name and of a line direction are
+// known from indexes kept in memory; a file made before keeps its index on
+// the stop table until the next update replaces that table.) They change no
+// table, row or result, only how fast the rows are found.
 const std::vector<std::string>& lookupIndexTexts();
 
 // The typed table and column definitions the database owner holds. Only the

@@ -19,13 +19,16 @@ void StopTableWriter::stop(const StopRow& row) {
   insert_.reset();
   ++stored_;
   lines_.add(*row.xl, *row.sxx, row.zd, row.zdname, row.xlName);
-  names_.add(row.zdname, db_.lastInsertRowid());
+  const int64_t rowid = db_.lastInsertRowid();
+  names_.add(row.zdname, rowid);
+  lineStops_.add(*row.xl, *row.sxx, rowid);
 }
 
 void StopTableWriter::restart() {
   db_.exec("DELETE FROM ZD_XX");
   lines_.clear();
   names_ = StopNameIndex::Builder();
+  lineStops_ = LineStopIndex::Builder();
   stored_ = 0;
   incomplete_ = 0;
 }

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "data/server/StopTableReader.h"
+#include "data/store/LineStopIndex.h"
 #include "data/store/LineTableBuilder.h"
 #include "data/store/StopNameIndex.h"
 #include "platform/sql/Statement.h"
@@ -16,8 +17,8 @@ namespace data {
 
 // Stores the stops of the stop-table reply in `ZD_XX` as the reader hands
 // them over, one prepared insert per stop, and meanwhile collects what is
-// derived from them: the line rows (LineTableBuilder) and the distinct stop
-// names (StopNameIndex). A stop without its line code or direction cannot be
+// derived from them: the line rows (LineTableBuilder), the distinct stop
+// names (StopNameIndex) and the rows of each line direction (LineStopIndex). A stop without its line code or direction cannot be
 // stored or placed on a line: it is counted and left out.
 //
 // Made by the stop-table update inside its transaction on the database's
@@ -35,12 +36,15 @@ class StopTableWriter : public StopTableReader::Sink {
   const LineTableBuilder& lines() const { return lines_; }
   // The distinct names of the rows stored (once; the writer forgets them).
   std::shared_ptr<const StopNameIndex> names() { return names_.finish(); }
+  // Where each line direction's rows lie (once, like the names).
+  std::shared_ptr<const LineStopIndex> lineStops() { return lineStops_.finish(); }
 
  private:
   platform::sql::Connection& db_;
   platform::sql::Statement insert_;
   LineTableBuilder lines_;
   StopNameIndex::Builder names_;
+  LineStopIndex::Builder lineStops_;
   size_t stored_ = 0;
   size_t incomplete_ = 0;
 };

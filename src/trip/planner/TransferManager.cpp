@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "data/CityManager.h"
+#include "data/LineManager.h"
 #include "platform/sql/Attempt.h"
 #include "platform/sql/Statement.h"
 #include "platform/sql/Transaction.h"
@@ -216,15 +217,10 @@ int64_t TransferManager::countStations(const std::string& from, const std::strin
                                        std::string& terminal) {
   if ((sxx != 0 && sxx != 1) || !cityMan) return 0;
   return platform::sql::attempt("countStations", [&]() -> int64_t {
-    // Stops of equal order keep table order in either direction, as SQLite
-    // sorts the table without our index on (line, sxx, zd).
-    auto st = cityMan->getDBHelper()->getDB()->prepare(
-        sxx == 1 ? "SELECT zdname FROM ZD_XX WHERE line=? AND sxx=? ORDER BY zd DESC, rowid"
-                 : "SELECT zdname FROM ZD_XX WHERE line=? AND sxx=? ORDER BY zd, rowid");
-    st.bind(1, lineCode).bind(2, sxx);
+    const auto line = data::LineManager::readLine(*cityMan->getDBHelper(), lineCode, sxx);
     int64_t boarding = 0, alighting = 0;
-    for (int64_t i = 0; st.step(); ++i) {
-      std::string name = st.text(0);
+    for (int64_t i = 0; i < static_cast<int64_t>(line.stations.size()); ++i) {
+      std::string name = line.stations[static_cast<size_t>(i)].stationName.value_or("");
       if (name == from) {
         boarding = i;
       } else if (name == to) {

@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "ManagerTest.h"
+#include "data/LineManager.h"
 #include "data/StationManager.h"
 #include "data/store/DBTables.h"
 #include "platform/core/Thread.h"
@@ -175,6 +176,33 @@ TEST_F(CityManagerTest, AFailureInTheMiddleOfTheReplacementRollsItAllBack) {
   const auto onStops = std::count_if(data::lookupIndexTexts().begin(), data::lookupIndexTexts().end(),
                                      [](const std::string& t) { return t.find(" ON ZD_XX(") != std::string::npos; });
   EXPECT_EQ(indexes.int64(0), onStops) << "the lookup indexes come back with the rollback";
+}
+
+// A replacement whose commit fails (here a deferred foreign key that only
+// the commit checks) is a failed update: the old rows stay, and so do the
+// indexes kept in memory that describe them.
+TEST_F(CityManagerTest, AReplacementWhoseCommitFailsKeepsTheOldStopsAndTheirIndexes) {
+  serveSmallCity(7);
+  auto cm = CityManager::getInstance();
+  ASSERT_TRUE(cm->updateCityServer(false));
+  auto db = cm->getDBHelper()->getDB();
+  db->exec("PRAGMA foreign_keys = ON");
+  db->exec("CREATE TABLE owner(id INTEGER PRIMARY KEY)");
+  db->exec("CREATE TABLE owned(id INTEGER REFERENCES owner(id) DEFERRABLE INITIALLY DEFERRED)");
+  db->exec("CREATE TRIGGER orphan AFTER INSERT ON ZD_Ver BEGIN INSERT INTO owned VALUES (42); END");
+  serveStops(nlohmann::json::array({stop("New", 1, 500, "N1", 0), stop("Newer", 2, 500, "N1", 0)}), 8);
+  console_->clear();
+  EXPECT_FALSE(cm->updateCityServer(false));
+  EXPECT_EQ(console_->count("updateCityServer failed: FOREIGN KEY constraint failed"), 1);
+  EXPECT_EQ(count("ZD_XX"), 11);
+  EXPECT_EQ(cm->getLocalVersion(), 7);
+  data::StationManager stations;
+  EXPECT_TRUE(stations.queryStations("New").empty());
+  EXPECT_EQ(stations.queryStations("John"), std::vector<std::string>{"St. John's"});
+  data::LineManager lines;
+  EXPECT_TRUE(lines.getLine(500, 0).stations.empty());
+  EXPECT_EQ(lines.getLine(100, 0).stations.size(), 3u);
+  EXPECT_TRUE(lines.queryLines(std::string("N1")).empty());
 }
 
 TEST_F(CityManagerTest, TheReplacementLeavesTheSchemaAndTheConnectionAsTheyWere) {

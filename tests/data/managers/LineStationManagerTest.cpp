@@ -246,6 +246,53 @@ TEST_F(LineStationManagerTest, TheLinesThroughAStopDoNotDependOnTheNamesKeptInMe
   EXPECT_EQ(names(StationManager().getStationLines("C2")), (std::vector<std::string>{"1路/0", "1路/1"}));
 }
 
+// A line's stops are read from the rows kept in memory for its direction;
+// where those cannot say (a stored line code that is no integer) or no
+// longer fit the table (rows changed behind the app's back, an order that
+// is no integer), the table is asked instead. A file made with the earlier
+// lookup index on (line, sxx, zd) lists the same, and loses that index with
+// its next update.
+TEST_F(LineStationManagerTest, TheStopsOfALineDoNotDependOnTheRowsKeptInMemory) {
+  using Names = std::vector<std::string>;
+  const auto stops = [](LineManager& m, int64_t line, int64_t sxx) {
+    Names out;
+    for (const auto& s : m.getLine(line, sxx).stations) out.push_back(*s.stationName);
+    return out;
+  };
+  ASSERT_EQ(stops(*lines_, 100, 1), (Names{"St. John's", "B", "A"}));
+  auto db = data::CityManager::getInstance()->getDBHelper()->getDB();
+  // Direction 1 of line 102 made direction 0: its rows no longer fit.
+  db->exec("UPDATE ZD_XX SET sxx = 0 WHERE line = 102 AND sxx = 1");
+  EXPECT_TRUE(stops(*lines_, 102, 1).empty());
+  // An order stored as text sorts after every number.
+  db->exec("UPDATE ZD_XX SET zd = 'x' WHERE line = 100 AND sxx = 0 AND zdname = 'A'");
+  EXPECT_EQ(stops(*lines_, 100, 0), (Names{"B", "St. John's", "A"}));
+
+  // A new start reads the rows of each direction from the table as it is:
+  // line 102's rows now interleave in direction 0.
+  data::CityManager::resetInstance();
+  LineManager reopened;
+  EXPECT_EQ(stops(reopened, 102, 0), (Names{"B", "B", "C", "C"}));
+  EXPECT_EQ(stops(reopened, 100, 0), (Names{"B", "St. John's", "A"}));
+
+  // A line code stored as text, and the earlier lookup index.
+  db = data::CityManager::getInstance()->getDBHelper()->getDB();
+  db->exec("INSERT INTO ZD_XX (line, lineName, zd, zdname, sxx) VALUES ('100x', 'S40', 9, 'Q', 1)");
+  db->exec("CREATE INDEX ZD_XX_line_sxx_zd ON ZD_XX(line, sxx, zd)");
+  data::CityManager::resetInstance();
+  LineManager older;
+  EXPECT_EQ(stops(older, 100, 1), (Names{"St. John's", "B", "A"}));
+  EXPECT_EQ(stops(older, 102, 0), (Names{"B", "B", "C", "C"}));
+  serveSmallCity(8);
+  ASSERT_TRUE(data::CityManager::getInstance()->updateCityServer(false));
+  db = data::CityManager::getInstance()->getDBHelper()->getDB();
+  auto indexes = db->prepare("SELECT count(*) FROM sqlite_master WHERE type = 'index' AND tbl_name = 'ZD_XX'");
+  ASSERT_TRUE(indexes.step());
+  EXPECT_EQ(indexes.int64(0), 0);
+  EXPECT_EQ(stops(older, 102, 1), (Names{"C", "B"}));
+  EXPECT_EQ(stops(older, 100, 0), (Names{"A", "B", "St. John's"}));
+}
+
 TEST_F(LineStationManagerTest, StationHistory) {
   stations_->addStationHistory("St. John's");
   stations_->addStationHistory("B");

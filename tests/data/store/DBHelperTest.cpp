@@ -74,8 +74,8 @@ class DBHelperTest : public testsupport::DataTest {
     auto extra = h.getDB()->prepare("SELECT type, sql FROM sqlite_master WHERE type != 'table' AND sql IS NOT NULL ORDER BY rowid");
     std::vector<std::string> others;
     while (extra.step()) others.push_back(extra.text(0) + " " + extra.text(1));
-    EXPECT_EQ(others, (std::vector<std::string>{"index CREATE INDEX ZD_XX_line_sxx_zd ON ZD_XX(line, sxx, zd)",
-                                                "index CREATE INDEX line_info_lineCode_sxx ON line_info(lineCode, sxx)"}));
+    EXPECT_EQ(others,
+              (std::vector<std::string>{"index CREATE INDEX line_info_lineCode_sxx ON line_info(lineCode, sxx)"}));
     auto st = h.getDB()->prepare("SELECT name, sql FROM sqlite_master WHERE type = 'table' ORDER BY rowid");
     while (st.step()) out.emplace_back(st.text(0), st.text(1));
     return out;
