@@ -18,14 +18,18 @@ void LineTableBuilder::take(Stop& to, int64_t zd, std::string_view name, std::op
 
 void LineTableBuilder::add(int64_t line, int64_t sxx, int64_t zd, std::string_view name,
                            std::optional<std::string_view> lineName) {
-  auto [slot, isNew] = slotOf_.try_emplace(line, directions_.size());
-  if (isNew) {
-    lines_.push_back(line);
-    directions_.emplace_back();
+  if (lastSlot_ == SIZE_MAX || line != lastLine_) {
+    auto [slot, isNew] = slotOf_.try_emplace(line, directions_.size());
+    if (isNew) {
+      lines_.push_back(line);
+      directions_.emplace_back();
+    }
+    lastLine_ = line;
+    lastSlot_ = slot->second;
   }
   // Only directions 0 and 1 make line rows; other rows only name their line.
   if (sxx != 0 && sxx != 1) return;
-  Direction& d = directions_[slot->second][static_cast<size_t>(sxx)];
+  Direction& d = directions_[lastSlot_][static_cast<size_t>(sxx)];
   // Earlier in travel order; a later row of equal order comes after.
   const auto before = [&](int64_t a, int64_t b) { return sxx == 0 ? a < b : a > b; };
   if (d.count == 0 || before(zd, d.first.zd)) {
@@ -42,6 +46,7 @@ void LineTableBuilder::clear() {
   lines_.clear();
   slotOf_.clear();
   directions_.clear();
+  lastSlot_ = SIZE_MAX;
 }
 
 std::shared_ptr<const LineSearchIndex> LineTableBuilder::write(platform::sql::Connection& db) const {

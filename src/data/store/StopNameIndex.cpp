@@ -42,8 +42,14 @@ uint32_t StopNameIndex::Builder::idOf(std::string_view name) {
 }
 
 void StopNameIndex::Builder::add(std::string_view name, int64_t rowid) {
+  if (rowNames_.empty()) firstRowid_ = rowid;
+  if (consecutive_ && rowid != firstRowid_ + static_cast<int64_t>(rowNames_.size())) {
+    consecutive_ = false;
+    rowids_.reserve(rowNames_.size() + 1);
+    for (size_t r = 0; r < rowNames_.size(); ++r) rowids_.push_back(firstRowid_ + static_cast<int64_t>(r));
+  }
   rowNames_.push_back(idOf(name));
-  rowids_.push_back(rowid);
+  if (!consecutive_) rowids_.push_back(rowid);
 }
 
 void StopNameIndex::Builder::add(std::string_view name) {
@@ -72,8 +78,9 @@ std::shared_ptr<const StopNameIndex> StopNameIndex::Builder::finish() {
     for (uint32_t id : rowNames_) ++index->rowStarts_[id + 1];
     for (size_t id = 0; id < count; ++id) index->rowStarts_[id + 1] += index->rowStarts_[id];
     std::vector<uint32_t> next(index->rowStarts_.begin(), index->rowStarts_.end() - 1);
-    index->rowids_.resize(rowids_.size());
-    for (size_t r = 0; r < rowids_.size(); ++r) index->rowids_[next[rowNames_[r]]++] = rowids_[r];
+    index->rowids_.resize(rowNames_.size());
+    for (size_t r = 0; r < rowNames_.size(); ++r)
+      index->rowids_[next[rowNames_[r]]++] = consecutive_ ? firstRowid_ + static_cast<int64_t>(r) : rowids_[r];
   }
   index->folded_ = LikePattern::fold(names_);
   index->names_ = std::move(names_);

@@ -45,7 +45,11 @@ class StopNameIndex {
     std::vector<uint32_t> starts_{0};
     std::vector<uint32_t> slots_ = std::vector<uint32_t>(1024, kEmpty);
     std::vector<uint32_t> rowNames_;  // the name of each row added
-    std::vector<int64_t> rowids_;     // and its row
+    // The row of each: while the rows come one after another (rows just
+    // stored), only the first is kept.
+    std::vector<int64_t> rowids_;
+    int64_t firstRowid_ = 0;
+    bool consecutive_ = true;
     bool exact_ = true;
     bool rowsKnown_ = true;
   };

@@ -46,6 +46,19 @@ TEST(StopNameIndexTest, TheRowsOfANameAreTheRowsTheTableHoldsForIt) {
     ASSERT_TRUE(rows) << name;
     EXPECT_EQ(*rows, rowsInTable(name)) << name;
   }
+
+  // Read back from a table whose rows no longer follow one another from
+  // some row on (rows deleted after the first 5,000).
+  db->exec("DELETE FROM stops WHERE rowid > 5000 AND rowid % 3 = 0");
+  StopNameIndex::Builder again;
+  auto all = db->prepare("SELECT rowid, zdname FROM stops");
+  while (all.step()) again.add(all.text(1), all.int64(0));
+  const auto reread = again.finish();
+  for (const auto& name : asked) {
+    const auto rows = reread->rowsOf(name);
+    ASSERT_TRUE(rows) << name;
+    EXPECT_EQ(*rows, rowsInTable(name)) << name;
+  }
 }
 
 TEST(StopNameIndexTest, AnIndexThatCannotKnowTheRowsSendsTheLookupToTheDatabase) {
