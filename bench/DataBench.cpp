@@ -87,8 +87,9 @@ double bareInsertSeconds(const std::vector<data::ZDXX>& rows) {
 }
 
 // The full update of an unchanged city whose server has a newer stop table:
-// version request, download, reading, replacing the stop table, the lookup
-// indexes, the line table, the version and the stop-name list. Each iteration
+// version request, download, reading, replacing the stop table, the line
+// table, the version, the stop-name list and where each line direction's
+// rows lie. Each iteration
 // also runs the bare insert of the same rows; the ratio of the two means is
 // the figure to hold (iteration time is the update's).
 void BM_UpdateVsBareInsert(benchmark::State& state) {

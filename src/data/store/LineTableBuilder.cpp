@@ -1,5 +1,7 @@
 #include "data/store/LineTableBuilder.h"
 
+#include <utility>
+
 #include "platform/core/Console.h"
 #include "platform/sql/Connection.h"
 #include "platform/sql/Statement.h"
@@ -33,7 +35,8 @@ void LineTableBuilder::add(int64_t line, int64_t sxx, int64_t zd, std::string_vi
   // Earlier in travel order; a later row of equal order comes after.
   const auto before = [&](int64_t a, int64_t b) { return sxx == 0 ? a < b : a > b; };
   if (d.count == 0 || before(zd, d.first.zd)) {
-    if (d.count > 0) d.second = std::move(d.first);
+    // Swapped, not moved: the old second keeps its buffers for the new first.
+    if (d.count > 0) std::swap(d.second, d.first);
     take(d.first, zd, name, lineName);
   } else if (d.count == 1 || before(zd, d.second.zd)) {
     take(d.second, zd, name, lineName);
