@@ -123,10 +123,7 @@ class LineDetailTest : public SearchTabsTest {
     container_->_line0 = syntheticLine(n0, 0);
     container_->_line1 = syntheticLine(n1, 1);
     container_->setSelectedIndex(tab);
-    nav_ = platform::ui::NavigationController::withRoot(std::make_shared<platform::ui::ViewController>());
-    app_ = std::make_unique<platform::ui::App>(nav_);
-    nav_->pushViewController_animated(container_, true);
-    settle();
+    pushOnPlainRoot(container_);
     // Nothing polls for the made-up line, so the loading overlay covers the
     // screen (and takes its taps) for its ten seconds: the rider waits them out.
     ASSERT_TRUE(overlayShown(kLoading));
@@ -143,9 +140,13 @@ class LineDetailTest : public SearchTabsTest {
     chosen.lineName = name;
     chosen.sxx = sxx;
     container_->_selectLine = chosen;
+    pushOnPlainRoot(container_);
+  }
+  // Shows `screen` pushed on a navigation stack whose root is a plain screen.
+  void pushOnPlainRoot(std::shared_ptr<platform::ui::ViewController> screen) {
     nav_ = platform::ui::NavigationController::withRoot(std::make_shared<platform::ui::ViewController>());
     app_ = std::make_unique<platform::ui::App>(nav_);
-    nav_->pushViewController_animated(container_, true);
+    nav_->pushViewController_animated(screen, true);
     settle();
   }
   // Stores buses as a poll does and refreshes the selected tab.

@@ -235,10 +235,7 @@ TEST_F(LineTabBarCtrlTest, OnlyTheDepartureTimesOfTheThreadStartedLastAreKept) {
 TEST_F(LineTabBarCtrlTest, AContainerWithoutALineOrWithoutStopsNeitherPollsNorBreaks) {
   // No line at all: no request, a bare title, tabs that show nothing.
   container_ = std::dynamic_pointer_cast<LineTabBarCtrl>(platform::ui::ScreenRegistry::make("LineTabBarCtrl"));
-  nav_ = platform::ui::NavigationController::withRoot(std::make_shared<platform::ui::ViewController>());
-  app_ = std::make_unique<platform::ui::App>(nav_);
-  nav_->pushViewController_animated(container_, true);
-  settle();
+  pushOnPlainRoot(container_);
   EXPECT_FALSE(container_->_timer);
   EXPECT_EQ(container_->_titleLabel->text(), "（上下行）");
   for (int tab : {1, 2, 0}) {

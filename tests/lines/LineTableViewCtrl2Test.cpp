@@ -54,10 +54,7 @@ class LineTableViewCtrl2Test : public LineDetailTest {
     ride_->_busCode = busCode;
     ride_->_onStationIdx = on;
     ride_->_offStationIdx = off;
-    nav_ = platform::ui::NavigationController::withRoot(std::make_shared<platform::ui::ViewController>());
-    app_ = std::make_unique<platform::ui::App>(nav_);
-    nav_->pushViewController_animated(ride_, true);
-    settle();
+    pushOnPlainRoot(ride_);
   }
   // A drawing pass after a poll that brought `buses`.
   void ridePoll(std::vector<data::BusBean> buses) {
