@@ -2,6 +2,8 @@
 
 #include <curl/curl.h>
 
+#include "platform/core/Memory.h"
+
 #include <memory>
 #include <mutex>
 
@@ -25,6 +27,9 @@ struct SlistDeleter {
 };
 using HeaderList = std::unique_ptr<curl_slist, SlistDeleter>;
 
+// From this size on a reply's buffer asks for large pages.
+constexpr curl_off_t kLargeReplyBytes = 4 * 1024 * 1024;
+
 struct Sink {
   CURL* handle = nullptr;
   std::string body;
@@ -41,8 +46,11 @@ size_t writeBody(char* data, size_t size, size_t count, void* user) {
     sink->sized = true;
     curl_off_t length = -1;
     if (curl_easy_getinfo(sink->handle, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) == CURLE_OK && length > 0 &&
-        static_cast<uint64_t>(length) <= HttpClient::kMaxReplyBytes)
+        static_cast<uint64_t>(length) <= HttpClient::kMaxReplyBytes) {
       sink->body.reserve(static_cast<size_t>(length));
+      // A stop table of many megabytes: fewer, larger pages to fill.
+      if (length >= kLargeReplyBytes) Memory::preferLargePages(sink->body.data(), sink->body.data() + sink->body.capacity());
+    }
   }
   if (sink->body.size() + n > HttpClient::kMaxReplyBytes) {
     sink->overflow = true;

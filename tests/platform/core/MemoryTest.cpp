@@ -30,3 +30,28 @@ TEST(MemoryTest, ReleasesOnlyWholePagesInsideTheRange) {
   platform::Memory::releasePages(buffer.data(), buffer.data());  // an empty range changes nothing
   EXPECT_EQ(buffer.front(), 'y');
 }
+
+// A large reply's buffer on large pages, filled piece by piece and given back
+// from the front as a reader goes on: what is written reads back until it is
+// given back, whatever page size backs it, and the pages given back read as
+// zeros (large pages are split for that).
+TEST(MemoryTest, ABufferOnLargePagesFillsAndGivesBackLikeAnyOther) {
+  const size_t size = 12u << 20;
+  std::string buffer;
+  buffer.reserve(size);
+  platform::Memory::preferLargePages(buffer.data(), buffer.data() + buffer.capacity());
+  for (size_t i = 0; buffer.size() < size; ++i) buffer.append(256u << 10, static_cast<char>('a' + i % 26));
+  ASSERT_EQ(buffer.size(), size);
+  for (size_t i = 0; i < size; i += 4093) ASSERT_EQ(buffer[i], static_cast<char>('a' + (i >> 18) % 26)) << i;
+  const size_t released = size / 3 + 123;
+  platform::Memory::releasePages(buffer.data(), buffer.data() + released);
+  const auto page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+  const auto base = reinterpret_cast<uintptr_t>(buffer.data());
+  const uintptr_t firstWhole = (base + page - 1) / page * page, lastWhole = (base + released) / page * page;
+  for (size_t i = 0; i < size; i += 1021) {
+    const auto address = base + i;
+    const char expected = address >= firstWhole && address < lastWhole ? '\0' : static_cast<char>('a' + (i >> 18) % 26);
+    ASSERT_EQ(buffer[i], expected) << i;
+  }
+  platform::Memory::preferLargePages(buffer.data(), buffer.data() + 10);  // less than a page: nothing to advise
+}
