@@ -46,7 +46,7 @@ namespace {
 
 fs::path sharedData() {
   if (const char* d = std::getenv("BUSRIDER_DATA_DIR")) return d;
-  return fs::path(BUSRIDER_BENCH_SOURCE_DIR).parent_path() / "shared" / "data";
+  return fs::path(BUSRIDER_BENCH_SOURCE_DIR) / "data" / "staten-island";
 }
 
 // A temporary app home whose chosen city's stop table is stored, and the

@@ -92,7 +92,7 @@ std::string readFile(const fs::path& path) {
 // The shared data folder beside the repository (BUSRIDER_DATA_DIR overrides it).
 fs::path sharedData() {
   if (const char* dir = std::getenv("BUSRIDER_DATA_DIR")) return dir;
-  return fs::path(BUSRIDER_SOURCE_DIR).parent_path() / "shared" / "data";
+  return fs::path(BUSRIDER_SOURCE_DIR) / "data" / "staten-island";
 }
 
 // Stop names by number of rows, busiest first.

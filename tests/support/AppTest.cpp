@@ -39,7 +39,7 @@ fs::path screenshotPath(const std::string& name) {
 
 fs::path sharedDataDir() {
   if (const char* s = std::getenv("BUSRIDER_DATA_DIR")) return s;
-  return sourceDir().parent_path() / "shared" / "data";
+  return sourceDir() / "data" / "staten-island";
 }
 
 void AppTest::SetUp() {

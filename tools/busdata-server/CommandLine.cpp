@@ -37,8 +37,9 @@ Stands in for the city directory, a city's query and real-time services and the
 app-store lookup on local ports, fed from a stop table and a timetable.
 
   --data-dir DIR           folder with staten-island-stops.json and
-                           staten-island-schedule.json (default: ../shared/data
-                           beside the repository, or $BUSRIDER_DATA_DIR)
+                           staten-island-schedule.json (default: the
+                           repository's data/staten-island, or
+                           $BUSRIDER_DATA_DIR)
   --stops FILE             stop-table reply file (overrides --data-dir)
   --schedule FILE          timetable file (overrides --data-dir)
   --directory-port N       city directory port (default 9999)
