@@ -6,6 +6,7 @@
 
 #include "app/ScriptCommand.h"
 #include "platform/core/Clock.h"
+#include "platform/core/ConsoleStream.h"
 
 namespace app {
 
@@ -50,8 +51,10 @@ class ScriptRunner {
 
   ScreenDriver& driver_;
   TimeDriver& time_;
-  std::ostream& out_;
-  std::ostream& err_;
+  // Screen texts carry names from servers: every line goes out as the
+  // console shows it, never with the terminal's control sequences.
+  platform::ConsoleStream out_;
+  platform::ConsoleStream err_;
   Options options_;
   std::string lastOutline_;
   platform::Clock::Duration startedAt_{0};

@@ -107,12 +107,23 @@ bool SdlFrontEnd::redraw() {
 bool SdlFrontEnd::pump() {
   auto& loop = platform::RunLoop::main();
   bool ran = false;
-  // Everything due now, including what the first tasks post; bounded so that
-  // input is never starved.
-  for (int i = 0; i < 100 && loop.runOnce(platform::Seconds(0)); ++i) ran = true;
+  // Everything due now, including what the first tasks post; bounded, and
+  // with the input read between any two passes: a pass may block for a
+  // whole request to a slow server, and the rider's keys (Escape, F12) and
+  // the end of the app must not wait for more than that one request.
+  for (int i = 0; i < 100 && !stopped_ && loop.runOnce(platform::Seconds(0)); ++i) {
+    ran = true;
+    readInput();
+  }
   if (touches_.tick(TouchTracker::Clock::now())) ran = true;
   if (!ran && !dirty_) return false;
   return redraw();
+}
+
+void SdlFrontEnd::readInput() {
+  if (!videoStarted_) return;
+  SDL_Event e;
+  while (!stopped_ && SDL_PollEvent(&e)) handle(e);
 }
 
 int SdlFrontEnd::waitMillis() const {
@@ -213,7 +224,7 @@ std::filesystem::path SdlFrontEnd::screenshot() {
     png = options_.screenshotDir / ("busrider-" + std::to_string(++screenshots_) + ".png");
   } while (std::filesystem::exists(png, ec));
   if (!driver_.writeSnapshot(png, kTextureScale)) {
-    std::fprintf(stderr, "busrider: cannot write %s\n", png.c_str());
+    std::fprintf(stderr, "%s\n", platform::Console::shown("busrider: cannot write " + png.string()).c_str());
     return {};
   }
   auto text = png;

@@ -48,8 +48,9 @@ class SdlFrontEnd {
   // Ends `run` after the current pass (main thread, e.g. from a posted task).
   void stop() { stopped_ = true; }
 
-  // One pass without waiting: the run loop's due work, then a redraw when the
-  // screen may have changed. Answers whether a new frame was presented.
+  // One round without waiting: the run loop's due work, the input that
+  // comes meanwhile read between its passes, then a redraw when the screen
+  // may have changed. Answers whether a new frame was presented.
   bool pump();
   // Handles one input event as `run` does (tests and benchmarks feed events).
   void handle(const SDL_Event& event);
@@ -63,6 +64,8 @@ class SdlFrontEnd {
   // Shows the texture as it is (after an expose or a resize).
   void present();
   int waitMillis() const;
+  // Handles the input events waiting, without waiting for more.
+  void readInput();
 
   ScreenDriver& driver_;
   Options options_;

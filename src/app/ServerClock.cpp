@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "platform/core/Console.h"
 #include "platform/net/HttpClient.h"
 
 namespace app {
@@ -20,8 +21,9 @@ bool ServerClock::advance(platform::Seconds step) {
   const auto reply = platform::HttpClient::post(url_, "advance_ms=" + std::to_string(ms), platform::Seconds(5));
   if (!reply || *reply != "ok\n") {
     failed_ = true;
-    std::fprintf(stderr, "busrider: the bus-data server's clock (%s) did not take the time; its buses keep their own\n",
-                 url_.c_str());
+    const std::string line =
+        "busrider: the bus-data server's clock (" + url_ + ") did not take the time; its buses keep their own";
+    std::fprintf(stderr, "%s\n", platform::Console::shown(line).c_str());
     return false;
   }
   postedMs_ = total;

@@ -17,9 +17,13 @@ TimeDriver::TimeDriver(bool virtualClock) : virtual_(virtualClock) {
 bool TimeDriver::settle(Seconds limit) {
   auto& loop = platform::RunLoop::main();
   const auto deadline = std::chrono::steady_clock::now() + platform::toDuration(limit);
+  // What is due now runs once: a repeating timer that falls due again on the
+  // way (its action blocked on a slow server as long as its interval) waits
+  // for the next command, rather than holding this one for ever.
+  const auto dueBy = loop.now();
   while (true) {
     // What is due now, and what that posts, a bounded number of rounds.
-    for (int i = 0; i < 1000 && loop.runOnce(Seconds(0)); ++i) {
+    for (int i = 0; i < 1000 && loop.runPass(dueBy); ++i) {
     }
     if (!virtual_) return true;
     if (platform::Thread::running() <= loop.clock().virtualSleepers()) return true;

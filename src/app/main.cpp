@@ -17,6 +17,7 @@
 #include "app/SignalWatcher.h"
 #include "app/TimeDriver.h"
 #include "platform/core/Config.h"
+#include "platform/core/Console.h"
 #include "platform/core/RunLoop.h"
 #include "platform/sound/AudioOutput.h"
 #include "shell/AppRunner.h"
@@ -30,7 +31,8 @@ using app::CommandLine;
 std::function<void()> g_endFrontEnd;
 bool g_ending = false;
 
-void say(const std::string& line) { std::fprintf(stderr, "%s\n", line.c_str()); }
+// Lines carry paths, addresses and errors from outside: shown as the console shows them.
+void say(const std::string& line) { std::fprintf(stderr, "%s\n", platform::Console::shown(line).c_str()); }
 
 int runScript(const CommandLine& options, shell::AppRunner& session) {
   std::ifstream file;

@@ -73,15 +73,28 @@ SwitchCity readCity(const platform::sql::Statement& st) {
 }
 }  // namespace
 
+// The instance lock is never held while the store is used: making the
+// manager reads the store, and a caller may well hold the connection's lock
+// (a statement it is stepping) when it asks for the instance. So the manager
+// is made, and an old one dropped, outside the lock; of two made at once,
+// the first one stored is the instance.
 std::shared_ptr<CityManager> CityManager::getInstance() {
+  {
+    std::lock_guard lock(g_instanceMutex);
+    if (g_cityMan) return g_cityMan;
+  }
+  std::shared_ptr<CityManager> made(new CityManager());
   std::lock_guard lock(g_instanceMutex);
-  if (!g_cityMan) g_cityMan.reset(new CityManager());
+  if (!g_cityMan) g_cityMan = std::move(made);
   return g_cityMan;
 }
 
 void CityManager::resetInstance() {
-  std::lock_guard lock(g_instanceMutex);
-  g_cityMan.reset();
+  std::shared_ptr<CityManager> old;
+  {
+    std::lock_guard lock(g_instanceMutex);
+    old.swap(g_cityMan);
+  }
 }
 
 CityManager::CityManager() : dbHelper_(std::make_shared<DBHelper>()) {

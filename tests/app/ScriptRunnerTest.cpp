@@ -213,6 +213,41 @@ TEST_F(ScriptRunnerTest, TheBusDataServersClockFollowsTheVirtualClock) {
   EXPECT_NE(said.find("did not take the time"), std::string::npos) << said;
 }
 
+// Pollers whose requests block the main thread as long as their interval
+// (a slow bus-data server) are due again as soon as they end, or take turns
+// so. A command still moves on once what was due has run once.
+TEST_F(ScriptRunnerTest, ACommandMovesOnWhenTimersKeepFallingDue) {
+  struct Case {
+    const char* name;
+    int pollers;
+  } cases[] = {{"one poller", 1}, {"two pollers taking turns", 2}, {"three pollers taking turns", 3}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    out_.str("");
+    err_.str("");
+    auto& loop = platform::RunLoop::main();
+    int firings = 0;
+    std::vector<std::shared_ptr<platform::Timer>> pollers;
+    for (int i = 0; i < c.pollers; ++i)
+      pollers.push_back(platform::Timer::scheduled(platform::Seconds(10), true, [&](platform::Timer&) {
+        ++firings;
+        loop.clock().advanceTo(loop.now() + platform::toDuration(platform::Seconds(10)));  // the request
+      }));
+    loop.clock().advanceTo(loop.now() + platform::toDuration(platform::Seconds(10)));  // all due now
+    // The script front-end on the real clock: time moves only in the requests.
+    app::TimeDriver time(false);
+    app::ScriptRunner runner(*driver_, time, out_, err_, {shots_});
+    runner.start();
+    EXPECT_TRUE(runner.runLine("outline", 1));
+    EXPECT_TRUE(runner.runLine("outline", 2));
+    EXPECT_NE(after(2).find("Window (0,0,320,568)"), std::string::npos) << out_.str();
+    // Each poller at most once for each of the three rounds (the start and two commands).
+    EXPECT_LE(firings, 3 * c.pollers);
+    EXPECT_GE(firings, c.pollers);
+    for (auto& p : pollers) p->invalidate();
+  }
+}
+
 TEST_F(ScriptRunnerTest, OnTheRealClockAWaitRunsTheRunLoop) {
   platform::RunLoop::main().clock().setVirtual(false);
   int ticks = 0;

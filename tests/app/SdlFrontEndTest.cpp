@@ -120,6 +120,50 @@ TEST_F(SdlFrontEndTest, TheLoopWakesForTimersAndForPostsFromWorkThreads) {
   loop.clock().setVirtual(true);
 }
 
+// A poller whose request blocks the main thread longer than its interval (a
+// slow bus-data server): the rider's Escape, and the close of the window,
+// are read after the first such request, not after a batch of them.
+TEST_F(SdlFrontEndTest, InputIsReadBetweenRequestsThatOverrunTheirInterval) {
+  struct Case {
+    const char* name;
+    double blocks;  // seconds each request takes, the interval being 10
+  } cases[] = {{"a delay of 8 s", 8}, {"a delay of 12 s", 12}, {"a server that never answers", 10}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto row = lineSearch_->_searchDisplay->searchResultsTableView();
+    auto& loop = platform::RunLoop::main();
+    // A line on screen, with its poller due now.
+    click(lineSearch_->_searchBar->convertPointToWindow({100, 22}));
+    text("S40");
+    front_->pump();
+    auto cell = row->cellForRowAtIndexPath({0, 1});
+    ASSERT_TRUE(cell);
+    click(cell->convertPointToWindow({cell->bounds().midX(), cell->bounds().midY()}));
+    ASSERT_TRUE(openedLine());
+    int requests = 0, requestsWhileOpen = 0;
+    auto poller = platform::Timer::scheduled(platform::Seconds(10), true, [&](platform::Timer&) {
+      ++requests;
+      if (openedLine()) ++requestsWhileOpen;
+      loop.clock().advanceTo(loop.now() + platform::toDuration(platform::Seconds(c.blocks)));
+      if (requests >= 50) front_->stop();  // the loop would go on for ever
+    });
+    loop.clock().advanceTo(loop.now() + platform::toDuration(platform::Seconds(10)));
+    // The rider presses Escape, then closes the window.
+    SDL_Event e{};
+    e.type = SDL_KEYDOWN;
+    e.key.keysym.sym = SDLK_ESCAPE;
+    SDL_PushEvent(&e);
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    SDL_PushEvent(&quit);
+    front_->run();
+    poller->invalidate();
+    EXPECT_FALSE(openedLine()) << "Escape went back";
+    EXPECT_LE(requestsWhileOpen, 1);
+    EXPECT_LE(requests, 1) << "the window closed after the request under way";
+  }
+}
+
 TEST_F(SdlFrontEndTest, ClosingTheWindowEndsTheLoop) {
   SDL_Event quit{};
   quit.type = SDL_QUIT;

@@ -201,8 +201,8 @@ std::optional<CommandLine> CommandLine::parse(const std::vector<std::string>& ar
       ok = number(v);
       if (ok) {
         const int64_t ms = *integer(v);
-        if (ms < 0) {
-          error = "--fault-delay-ms: negative";
+        if (ms < 0 || ms > ServerOptions::kMaxFaultDelayMs) {
+          error = "--fault-delay-ms: not from 0 to " + std::to_string(ServerOptions::kMaxFaultDelayMs) + ": " + v;
           ok = false;
         }
         o.faultDelay = std::chrono::milliseconds(ms);

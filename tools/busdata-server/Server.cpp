@@ -596,7 +596,8 @@ Server::Reply Server::control(Service self, const std::string& path, const std::
   }
   if (what == "delay") {
     const auto ms = strictInteger(value("ms"));
-    if (!ms || *ms < 0) return {400, "ms=<milliseconds> expected\n", kText};
+    if (!ms || *ms < 0 || *ms > ServerOptions::kMaxFaultDelayMs)
+      return {400, "ms=<milliseconds> from 0 to " + std::to_string(ServerOptions::kMaxFaultDelayMs) + " expected\n", kText};
     setFaultDelay(std::chrono::milliseconds(*ms));
     return {200, "ok\n", kText};
   }

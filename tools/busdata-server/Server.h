@@ -55,6 +55,9 @@ struct ServerOptions {
   std::optional<double> timeOfDay;
   bool freezeTime = false;        // keep the time of day still instead of letting it run
   std::chrono::duration<double> faultDelay{12.0};  // past the app's 10-second time-outs
+  // The longest delay a fault may hold a reply (a day): a longer one would
+  // overflow the wait's deadline and become no delay at all.
+  static constexpr int64_t kMaxFaultDelayMs = 24LL * 3600 * 1000;
   bool logToStdout = false;
   std::filesystem::path logFile;  // appended to when set
   int threadsPerPort = 8;

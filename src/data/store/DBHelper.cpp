@@ -4,6 +4,7 @@
 #include <mutex>
 
 #include "data/ConstData.h"
+#include "data/store/HistoryRescue.h"
 #include "platform/core/AppFolders.h"
 #include "platform/core/Config.h"
 #include "platform/core/Console.h"
@@ -42,15 +43,19 @@ std::vector<std::function<void(DBHelper&)>> g_stopTableListeners;
 // A damaged file (found at open or by any statement later) is never
 // repaired in place or deleted: it is moved aside for whoever wants to look
 // at it, and a new, empty database takes its place. Its version table is
-// empty then, so the next update fetches the whole stop table again.
+// empty then, so the next update fetches the whole stop table again. What
+// the rider kept (the histories) is copied over from the damaged file as
+// far as it still reads.
 void replaceDamagedFile(Connection& db) {
   const std::string path = db.path().string();
-  if (auto aside = db.replaceFile(); aside && !db.isInMemory()) {
+  const auto aside = db.replaceFile();
+  if (aside && !db.isInMemory()) {
     Console::print("database damaged, moved aside to " + aside->string());
   } else {
     Console::print("database damaged, keeping data in memory: " + path);
   }
   platform::sql::attemptRun("createTables", [&] { createSchema(db); });
+  if (aside) HistoryRescue::keep(db, *aside);
   ++g_stopTableGeneration;  // another table now
 }
 
@@ -125,6 +130,8 @@ std::shared_ptr<Connection> DBHelper::openDatabase() {
           auto db = Connection::open(path);
           db->setDamageHandler(replaceDamagedFile);
           Console::print("database damaged, moved aside to " + aside->string());
+          platform::sql::attemptRun("createTables", [&] { createSchema(*db); });
+          HistoryRescue::keep(*db, *aside);
           return db;
         } catch (const std::exception&) {
           // falls through to the in-memory database below

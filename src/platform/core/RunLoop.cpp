@@ -98,33 +98,48 @@ std::shared_ptr<Timer> RunLoop::earliest() const {
   return best;
 }
 
-std::shared_ptr<Timer> RunLoop::nextDue(Clock::Duration limit) {
-  {
-    std::lock_guard lock(mutex_);
-    timers_.erase(std::remove_if(timers_.begin(), timers_.end(),
-                                 [](const auto& t) { return !t->valid_; }),
-                  timers_.end());
+std::shared_ptr<Timer> RunLoop::nextDue(Clock::Duration limit, Clock::Duration repeatsLimit) {
+  std::lock_guard lock(mutex_);
+  timers_.erase(std::remove_if(timers_.begin(), timers_.end(), [](const auto& t) { return !t->valid_; }),
+                timers_.end());
+  std::shared_ptr<Timer> best;
+  for (const auto& t : timers_) {
+    if (t->fireAt_ > (t->repeats_ ? std::min(limit, repeatsLimit) : limit)) continue;
+    if (!best || t->fireAt_ < best->fireAt_ || (t->fireAt_ == best->fireAt_ && t->sequence_ < best->sequence_))
+      best = t;
   }
-  auto t = earliest();
-  return (t && t->fireAt_ <= limit) ? t : nullptr;
+  return best;
 }
 
-bool RunLoop::runOnce(Seconds maxWait) {
+bool RunLoop::runPass(Clock::Duration repeatsDueBy) {
   bool ran = runPosted();
   const auto now = clock_.now();
   // Fire every timer due now, each once, in time order.
-  while (auto t = nextDue(now)) {
+  while (auto t = nextDue(now, repeatsDueBy)) {
     if (t->repeats_) {
       const auto step = std::max(toDuration(t->interval_), Clock::Duration(1));
       t->fireAt_ += step;
       if (t->fireAt_ <= now) t->fireAt_ = now + step;  // skip missed ticks
     }
     t->fire();  // a one-shot timer is spent before its action runs
+    if (t->repeats_) {
+      // An action that overran its interval (a request to a slow server
+      // blocks the main thread) leaves a whole interval before the next
+      // firing: the rider's input and the other timers get their turn.
+      const auto ended = clock_.now();
+      if (t->fireAt_ <= ended) t->fireAt_ = ended + std::max(toDuration(t->interval_), Clock::Duration(1));
+    }
     ran = true;
     ran |= runPosted();
   }
+  return ran;
+}
+
+bool RunLoop::runOnce(Seconds maxWait) {
+  const bool ran = runPass(Clock::Duration::max());
   if (ran || maxWait <= Seconds(0)) return ran;
 
+  const auto now = clock_.now();
   std::unique_lock lock(mutex_);
   auto wait = toDuration(maxWait);
   if (!clock_.isVirtual()) {

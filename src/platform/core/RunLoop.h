@@ -43,6 +43,13 @@ class RunLoop {
   // Runs queued tasks and due timers; when there was nothing to do, waits up
   // to `maxWait` (real time) for work. Returns whether anything ran.
   bool runOnce(Seconds maxWait = Seconds(0));
+  // One pass without waiting that fires a repeating timer only when it was
+  // due by `repeatsDueBy` (queued tasks and due one-shot timers run as in
+  // `runOnce`). A front-end that runs passes until nothing is left passes
+  // the time it began: what was due then runs once, and a timer that keeps
+  // falling due (its action blocks as long as its interval) waits for the
+  // next round instead of holding the front-end. Returns whether anything ran.
+  bool runPass(Clock::Duration repeatsDueBy);
   // Runs until `done()` holds or `timeout` of real time has passed.
   bool runUntil(const std::function<bool()>& done, Seconds timeout = Seconds(10));
   // Runs until `stop()`.
@@ -70,7 +77,7 @@ class RunLoop {
   RunLoop() = default;
   void schedule(const std::shared_ptr<Timer>& timer);
   bool runPosted();
-  std::shared_ptr<Timer> nextDue(Clock::Duration limit);
+  std::shared_ptr<Timer> nextDue(Clock::Duration limit, Clock::Duration repeatsLimit);
   std::shared_ptr<Timer> earliest() const;
 
   Clock clock_;

@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <optional>
+#include <utility>
 
 #include "platform/graphics/Bundle.h"
 
@@ -34,6 +36,18 @@ cairo_status_t appendToString(void* closure, const unsigned char* data, unsigned
 bool looksLikePng(const std::string& bytes) {
   static const char sig[] = "\x89PNG\r\n\x1a\n";
   return bytes.size() >= 8 && std::memcmp(bytes.data(), sig, 8) == 0;
+}
+
+// The picture's size as a PNG's header (its first chunk, IHDR) declares it;
+// none when the header is missing.
+std::optional<std::pair<uint32_t, uint32_t>> pngSize(const std::string& bytes) {
+  if (bytes.size() < 24 || bytes.compare(12, 4, "IHDR") != 0) return std::nullopt;
+  auto word = [&](size_t at) {
+    uint32_t v = 0;
+    for (size_t i = 0; i < 4; ++i) v = (v << 8) | static_cast<unsigned char>(bytes[at + i]);
+    return v;
+  };
+  return std::make_pair(word(16), word(20));
 }
 
 bool looksLikeJpeg(const std::string& bytes) {
@@ -111,6 +125,12 @@ std::shared_ptr<Image> Image::adopt(cairo_surface_t* surface, double scale) {
 std::shared_ptr<Image> Image::fromData(const std::string& bytes, double scale) {
   if (looksLikeJpeg(bytes)) return adopt(decodeJpeg(bytes, kMaxSide), scale);
   if (!looksLikePng(bytes)) return nullptr;
+  // The size first: a small file may declare a picture of gigabytes, which
+  // is refused before anything is decoded (or allocated).
+  const auto size = pngSize(bytes);
+  if (!size || size->first == 0 || size->second == 0 || size->first > static_cast<uint32_t>(kMaxSide) ||
+      size->second > static_cast<uint32_t>(kMaxSide))
+    return nullptr;
   ReadCursor cur{&bytes};
   return adopt(cairo_image_surface_create_from_png_stream(readFromString, &cur), scale);
 }

@@ -4,6 +4,7 @@
 #include <iostream>
 
 #include "platform/core/AppFolders.h"
+#include "platform/core/Console.h"
 #include "platform/core/RunLoop.h"
 #include "platform/core/Thread.h"
 #include "platform/core/Utf8.h"
@@ -100,7 +101,8 @@ void SpeechSynthesizer::notify(Notice notice) {
 }
 
 void SpeechSynthesizer::log(int level, const std::string& line) const {
-  if (level <= logLevel_) std::cerr << "speech: " << line << std::endl;
+  // The sentences spoken are names from servers.
+  if (level <= logLevel_) std::cerr << Console::shown("speech: " + line) << std::endl;
 }
 
 void SpeechSynthesizer::startNext() {

@@ -43,14 +43,16 @@ void Connection::Mutex::unlock() {
   mutex_.unlock();
 }
 
-Connection::Connection(Private, const fs::path& path, bool inMemory) : path_(inMemory ? fs::path() : path) {
+Connection::Connection(Private, const fs::path& path, bool inMemory, bool readOnly)
+    : path_(inMemory ? fs::path() : path), readOnly_(readOnly && !inMemory) {
   openDatabase(inMemory);
 }
 
 Connection::~Connection() = default;
 
 void Connection::openDatabase(bool inMemory) {
-  const int flags = SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE | SQLite::OPEN_FULLMUTEX;
+  const int flags = readOnly_ ? SQLite::OPEN_READONLY | SQLite::OPEN_FULLMUTEX
+                              : SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE | SQLite::OPEN_FULLMUTEX;
   db_ = std::make_unique<SQLite::Database>(inMemory ? std::string(":memory:") : path_.string(), flags, kBusyTimeoutMs);
   inMemory_ = inMemory;
   // sqlite3_open accepts any file; reading the schema is what finds a file
@@ -68,6 +70,10 @@ std::shared_ptr<Connection> Connection::open(const fs::path& path) {
   auto made = std::make_shared<Connection>(Private{}, path, false);
   slot = made;
   return made;
+}
+
+std::shared_ptr<Connection> Connection::openReadOnly(const fs::path& path) {
+  return std::make_shared<Connection>(Private{}, path, false, true);
 }
 
 std::shared_ptr<Connection> Connection::openInMemory() {

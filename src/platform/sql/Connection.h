@@ -57,6 +57,10 @@ class Connection : public std::enable_shared_from_this<Connection> {
   static std::shared_ptr<Connection> open(const std::filesystem::path& path);
   // A private database in memory (a fallback when no file can be used).
   static std::shared_ptr<Connection> openInMemory();
+  // A handle of its own that only reads the file at `path` (a damaged file
+  // moved aside, read for what it still holds); never written, not shared.
+  // Throws when the file cannot be opened or is not a SQLite database.
+  static std::shared_ptr<Connection> openReadOnly(const std::filesystem::path& path);
 
   ~Connection();
   Connection(const Connection&) = delete;
@@ -115,13 +119,14 @@ class Connection : public std::enable_shared_from_this<Connection> {
   void openDatabase(bool inMemory);
 
  public:
-  Connection(Private, const std::filesystem::path& path, bool inMemory);
+  Connection(Private, const std::filesystem::path& path, bool inMemory, bool readOnly = false);
 
  private:
   std::filesystem::path path_;  // the file's, also while in memory after a failed replacement
   Mutex mutex_{*this};
   std::unique_ptr<SQLite::Database> db_;
   bool inMemory_ = false;  // guarded by mutex_
+  const bool readOnly_ = false;
   bool damaged_ = false;  // guarded by mutex_
   DamageHandler damageHandler_;
 };

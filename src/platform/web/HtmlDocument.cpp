@@ -61,8 +61,11 @@ std::string decodeEntities(const std::string& s) {
       out += s[i];
       continue;
     }
-    const size_t semi = s.find(';', i + 1);
-    if (semi == std::string::npos || semi - i > 10) {
+    // A reference is short: look for its end only that far, so that a page
+    // of "&" without ";" reads in one pass.
+    const size_t near = std::string_view(s).substr(i + 1, 10).find(';');
+    const size_t semi = near == std::string_view::npos ? std::string::npos : i + 1 + near;
+    if (semi == std::string::npos) {
       out += '&';
       continue;
     }

@@ -5,6 +5,7 @@
 
 #include <fstream>
 #include <functional>
+#include <map>
 #include <random>
 
 #include "ManagerTest.h"
@@ -120,5 +121,90 @@ TEST_F(StoreRecoveryTest, DamageFoundWhileRunningIsMovedAsideAndReplaced) {
     EXPECT_EQ(cm->getDBHelper()->getDB(), connection) << "the same connection, on a new file";
     expectReplacedAndRefetched(damaged, aside, requests);
     aside = dbFile().string() + ".damaged." + std::to_string(++n);
+  }
+}
+
+// The rider's histories survive the damage as far as the damaged file still
+// reads them: each table's rows in their order, or none of a table whose
+// page is damaged, with one console line for each.
+TEST_F(StoreRecoveryTest, TheHistoriesThatStillReadAreCopiedIntoTheNewFile) {
+  const std::vector<std::pair<std::string, std::string>> histories = {
+      {"station_his_info", "INSERT INTO station_his_info (stationName) VALUES ('Zeta'), ('Alpha'), ('Mid')"},
+      {"line_his_info",
+       "INSERT INTO line_his_info VALUES (100, 'S40', 0, 'A', 'B'), (101, 's42', 0, 'Only', 'Only')"},
+      {"transfer_his2", "INSERT INTO transfer_his2 VALUES ('Pier', 1, '40.6', '-74.1'), ('Ferry', 1, NULL, X'01')"},
+      {"transfer2_his", "INSERT INTO transfer2_his (addrName, type) VALUES ('B', 1), ('A', 1), ('C', 1), ('D', 1)"},
+  };
+  struct Case {
+    const char* name;
+    const char* damagedTable;  // whose first page is overwritten; none: pages of the stop table only
+    std::map<std::string, std::string> lines;  // the console line of each table
+  } cases[] = {
+      {"the stop table's pages damaged", nullptr,
+       {{"station_his_info", "station_his_info, 3 rows"},
+        {"line_his_info", "line_his_info, 2 rows"},
+        {"transfer_his2", "transfer_his2, 2 rows"},
+        {"transfer2_his", "transfer2_his, 4 rows"}}},
+      {"the line history's page damaged", "line_his_info",
+       {{"station_his_info", "station_his_info, 3 rows"},
+        {"line_his_info", "line_his_info, 0 rows (the rest did not read)"},
+        {"transfer_his2", "transfer_his2, 2 rows"},
+        {"transfer2_his", "transfer2_his, 4 rows"}}},
+  };
+  // Every row of a table with its row id, as the rider's query reads it.
+  auto rows = [](const std::string& table) {
+    std::vector<std::string> out;
+    auto st = CityManager::getInstance()->getDBHelper()->getDB()->prepare("SELECT rowid, * FROM " + table);
+    while (st.step()) {
+      std::string row;
+      for (int i = 0; i < st.columnCount(); ++i)
+        row += (st.isNull(i) ? std::string("NULL") : st.type(i) == platform::sql::Statement::Type::Blob
+                                                         ? "blob:" + st.blob(i)
+                                                         : st.text(i)) + "|";
+      out.push_back(row);
+    }
+    return out;
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::map<std::string, std::vector<std::string>> before;
+    int64_t damagedPage = 0;
+    {
+      auto db = CityManager::getInstance()->getDBHelper()->getDB();
+      for (const auto& [table, insert] : histories) {
+        db->exec("DELETE FROM " + table);
+        db->exec(insert);
+        before[table] = rows(table);
+      }
+      if (c.damagedTable) {
+        auto st = db->prepare("SELECT rootpage FROM sqlite_master WHERE name = ?");
+        st.bind(1, c.damagedTable);
+        ASSERT_TRUE(st.step());
+        damagedPage = st.int64(0);
+      }
+    }
+    CityManager::resetInstance();
+    if (damagedPage > 0) {
+      std::fstream f(dbFile(), std::ios::in | std::ios::out | std::ios::binary);
+      const std::string junk(4096, '\x5a');
+      f.seekp(static_cast<std::streamoff>((damagedPage - 1) * 4096));
+      f.write(junk.data(), static_cast<std::streamsize>(junk.size()));
+    } else {
+      damagePages(false);
+    }
+    console_->clear();
+    CityManager::getInstance();
+    EXPECT_EQ(console_->lines().front().rfind("database damaged, moved aside to ", 0), 0u) << console_->lines().front();
+    for (const auto& [table, insert] : histories) {
+      SCOPED_TRACE(table);
+      EXPECT_TRUE(console_->contains("kept from the damaged database: " + c.lines.at(table)));
+      if (table == (c.damagedTable ? c.damagedTable : "")) {
+        EXPECT_TRUE(rows(table).empty());
+      } else {
+        EXPECT_EQ(rows(table), before[table]) << "every row, in its order";
+      }
+    }
+    EXPECT_TRUE(CityManager::getInstance()->getDBHelper()->getDB()->quickCheck());
+    ASSERT_TRUE(CityManager::getInstance()->updateCityServer(false));
   }
 }

@@ -29,6 +29,37 @@ TEST_F(RunLoopTest, TimersFireInTimeOrderAsTheVirtualClockAdvances) {
   EXPECT_TRUE(c->isValid());
 }
 
+// A repeating timer's action that blocks the main thread (a request to a slow
+// server) as long as its interval or longer must not leave the timer due
+// again at once: the next firing comes one whole interval after the action
+// ended, so that the rider's input gets its turn between two. An action
+// quicker than its interval keeps the schedule.
+TEST_F(RunLoopTest, ARepeatingTimerWhoseActionOverranFiresAWholeIntervalAfterItEnded) {
+  struct Case {
+    const char* name;
+    double blocks;  // seconds the action takes, the interval being 10
+    std::vector<double> firings;  // seconds after the start, in the first 60
+  } cases[] = {
+      {"quicker than its interval", 3, {10, 20, 30, 40, 50, 60}},
+      {"as long as its interval", 10, {10, 30, 50}},
+      {"longer than its interval", 12, {10, 32, 54}},
+      {"longer than two intervals", 25, {10, 45}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto& loop = RunLoop::main();
+    const auto start = loop.now();
+    std::vector<double> firings;
+    auto t = Timer::scheduled(Seconds(10), true, [&](Timer&) {
+      firings.push_back(std::chrono::duration<double>(loop.now() - start).count());
+      loop.clock().advanceTo(loop.now() + platform::toDuration(Seconds(c.blocks)));
+    });
+    loop.advance(Seconds(60));
+    EXPECT_EQ(firings, c.firings);
+    t->invalidate();
+  }
+}
+
 TEST_F(RunLoopTest, InvalidateStopsARepeatingTimerAndReleasesItsAction) {
   auto held = std::make_shared<int>(7);
   std::weak_ptr<int> watch = held;

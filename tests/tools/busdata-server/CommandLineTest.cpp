@@ -95,6 +95,8 @@ TEST_F(CommandLineTest, RejectsBadInput) {
       {"--fault", "/sendData=slow"},
       {"--fault", "=delay"},
       {"--fault-delay-ms", "-5"},
+      {"--fault-delay-ms", "9223372036854775807"},  // would overflow the wait into no delay
+      {"--fault-delay-ms", "86400001"},
       {"--directory-hosts", ","},
       {"--bogus"},
   };

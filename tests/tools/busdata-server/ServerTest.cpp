@@ -451,6 +451,8 @@ TEST_F(ServerTest, ControlEndpointSetsFaultsTimeAndRefusals) {
            {"time", "advance_ms=1.5"},
            {"time", "advance_ms="},
            {"delay", "ms=-1"},
+           {"delay", "ms=9223372036854775807"},  // would overflow the wait into no delay
+           {"delay", "ms=86400001"},
            {"refuse", "service=moon"},
            {"refuse", "service=store&on=1"},  // its own port
            {"nothing", ""}}) {
