@@ -16,7 +16,9 @@
 #include "app/ServerClock.h"
 #include "app/SignalWatcher.h"
 #include "app/TimeDriver.h"
+#include "platform/core/AppFolders.h"
 #include "platform/core/Config.h"
+#include "platform/core/HomeLock.h"
 #include "platform/core/Console.h"
 #include "platform/core/RunLoop.h"
 #include "platform/sound/AudioOutput.h"
@@ -102,6 +104,19 @@ int main(int argc, char** argv) {
   if (options.help) {
     std::cout << CommandLine::usage();
     return 0;
+  }
+  // Settings and an app home the app can keep, or no start at all: a
+  // refused config file or a home that cannot be written would have the app
+  // run on other values, or say that settings were saved while none are.
+  if (const auto& problem = platform::Config::instance().fileProblem(); !problem.empty()) {
+    say("busrider: " + problem);
+    return 2;
+  }
+  // One process for one home: another would overwrite the settings this one saves.
+  platform::HomeLock home(platform::AppFolders::home());
+  if (!home.held()) {
+    say("busrider: " + home.problem());
+    return 1;
   }
 
   // Before any other thread starts, so that every thread keeps the two

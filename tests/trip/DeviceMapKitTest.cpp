@@ -71,13 +71,25 @@ TEST_F(DeviceMapKitTest, PlacesAreTheStopsByNameAndSpotThenThePlaceList) {
   EXPECT_EQ(places.front().address, "S40路;S90路") << "the lines that stop there";
   EXPECT_EQ(DeviceMapKit::currentNetwork(), net) << "kept while the stop table stays";
 
-  // Another place list setting builds it again; an unreadable one gives the stops only.
-  platform::Config::instance().set(DeviceMapKit::kPlaceListKey, (home_ / "missing.json").string());
-  auto again = DeviceMapKit::currentNetwork();
-  EXPECT_NE(again, net);
-  EXPECT_EQ(again->places().size(), static_cast<size_t>(stops));
-  const auto lines = console_->lines();
-  EXPECT_NE(std::find(lines.begin(), lines.end(), "place list unreadable: missing.json"), lines.end());
+  // Another place list setting builds it again; an unreadable one gives the
+  // stops only, with a line on the console.
+  std::filesystem::create_directories(home_ / "a folder.json");
+  std::ofstream(home_ / "object.json") << R"({"name": "Snug Harbor"})";
+  struct Case {
+    const char* name;
+    const char* file;
+  } cases[] = {{"a missing file", "missing.json"}, {"a folder", "a folder.json"}, {"not a list", "object.json"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    console_->clear();
+    platform::Config::instance().set(DeviceMapKit::kPlaceListKey, (home_ / c.file).string());
+    auto again = DeviceMapKit::currentNetwork();
+    ASSERT_TRUE(again);
+    EXPECT_NE(again, net);
+    EXPECT_EQ(again->places().size(), static_cast<size_t>(stops));
+    EXPECT_TRUE(console_->contains(std::string("place list unreadable: ") + c.file));
+    net = again;
+  }
 }
 
 TEST_F(DeviceMapKitTest, PlaceSearchAndReverseGeocodingAnswerFromTheCity) {

@@ -68,11 +68,20 @@ bool AppFolders::writeAtomically(const fs::path& path, const std::string& bytes)
 }
 
 std::optional<std::string> AppFolders::readFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
+  // A folder opens like a file but fails at the first read (the stream
+  // library throws then): it has no bytes to give.
+  std::error_code ec;
+  if (fs::is_directory(path, ec)) return std::nullopt;
+  try {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return std::nullopt;
+    std::ostringstream s;
+    s << in.rdbuf();
+    if (in.bad()) return std::nullopt;
+    return s.str();
+  } catch (const std::exception&) {
+    return std::nullopt;
+  }
 }
 
 }  // namespace platform

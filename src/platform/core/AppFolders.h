@@ -24,6 +24,8 @@ class AppFolders {
   // Writes bytes to a temporary file beside `path`, then renames it over
   // `path`, so that a crash never leaves a half-written file.
   static bool writeAtomically(const std::filesystem::path& path, const std::string& bytes);
+  // The whole file; absent when it cannot be read (missing, a folder, a
+  // read error).
   static std::optional<std::string> readFile(const std::filesystem::path& path);
 
   // Counts changes of home, so that caches of home-bound state can notice.

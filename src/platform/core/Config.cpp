@@ -1,7 +1,9 @@
 #include "platform/core/Config.h"
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
+#include <sstream>
 
 namespace platform {
 
@@ -12,10 +14,38 @@ Config& Config::instance() {
 
 Config::Config() {
   const char* file = std::getenv("BUSRIDER_CONFIG");
-  if (!file || !*file) return;
-  std::ifstream in(file);
+  if (file && *file) readFile(file);
+}
+
+void Config::readFile(const std::string& file) {
+  std::error_code ec;
+  if (std::filesystem::is_directory(file, ec)) {
+    fileProblem_ = "the config file " + file + " is a folder";
+    return;
+  }
+  // At most one byte past the limit is read: a device that never ends
+  // (/dev/zero) is refused as soon as it is known to be too large.
+  std::string text;
+  try {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return;  // no file: the built-in values
+    std::string chunk(64 * 1024, '\0');
+    while (text.size() <= kMaxFileBytes && in.read(chunk.data(), static_cast<std::streamsize>(chunk.size())))
+      text.append(chunk.data(), chunk.size());
+    if (!in.bad()) text.append(chunk.data(), static_cast<size_t>(in.gcount()));
+  } catch (const std::exception&) {
+    fileProblem_ = "the config file " + file + " cannot be read";
+    return;
+  }
+  if (text.size() > kMaxFileBytes) {
+    fileProblem_ = "the config file " + file + " is larger than 1 MB";
+    return;
+  }
+  std::istringstream in(text);
   std::string line;
   while (std::getline(in, line)) {
+    // A file written on Windows ends its lines with CR LF: the CR is no part of the value.
+    if (!line.empty() && line.back() == '\r') line.pop_back();
     if (line.empty() || line[0] == '#') continue;
     auto eq = line.find('=');
     if (eq == std::string::npos) continue;

@@ -24,18 +24,26 @@ class Config {
   void set(const std::string& key, const std::string& value);
   void clearOverrides();
 
+  // Why the file named by BUSRIDER_CONFIG was refused (larger than
+  // kMaxFileBytes, a folder, unreadable); empty when it was read or there is
+  // none. The program does not start with a refused file.
+  const std::string& fileProblem() const { return fileProblem_; }
+  static constexpr size_t kMaxFileBytes = 1024 * 1024;
+
   // "KEY=value" with secrets shown as "***"; for diagnostics.
   std::string describe(const std::string& key) const;
   static bool isSecret(const std::string& key);
 
  private:
   Config();
+  void readFile(const std::string& file);
   std::optional<std::string> fromFile(const std::string& key) const;
 
   mutable std::mutex mutex_;
   std::map<std::string, std::string> defaults_;
   std::map<std::string, std::string> overrides_;
   std::map<std::string, std::string> file_;
+  std::string fileProblem_;
 };
 
 }  // namespace platform

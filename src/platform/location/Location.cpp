@@ -3,8 +3,10 @@
 #include <cmath>
 #include <cstdlib>
 #include <mutex>
+#include <set>
 
 #include "platform/core/Config.h"
+#include "platform/core/Console.h"
 #include "platform/core/RunLoop.h"
 #include "platform/location/LocationManager.h"
 
@@ -66,6 +68,16 @@ std::vector<Coordinate2D> ConfiguredLocation::parseTrack(const std::string& text
   return track;
 }
 
+bool ConfiguredLocation::parseTrackWhole(const std::string& text) {
+  size_t begin = 0;
+  while (begin <= text.size()) {
+    const size_t end = std::min(text.find(';', begin), text.size());
+    if (!parseCoordinate(text.substr(begin, end - begin))) return false;
+    begin = end + 1;
+  }
+  return true;
+}
+
 std::optional<Coordinate2D> ConfiguredLocation::trackPosition(const std::vector<Coordinate2D>& track) {
   std::lock_guard lock(mutex_);
   if (!trackStart_) {
@@ -91,9 +103,31 @@ std::optional<Coordinate2D> ConfiguredLocation::trackPosition(const std::vector<
   return track[std::min(trackIndex_, track.size() - 1)];
 }
 
+void ConfiguredLocation::warnUnreadable(const char* key, const std::string& value) {
+  // Once for each value in the process: the position is asked for again and again.
+  static std::mutex mutex;
+  static std::set<std::string> warned;
+  {
+    std::lock_guard lock(mutex);
+    if (!warned.insert(std::string(key) + "=" + value).second) return;
+  }
+  Console::print(std::string("warning: ") + key + " does not read as " +
+                 (key == std::string(kTrackKey) ? "latitude,longitude;latitude,longitude;..." : "latitude,longitude") +
+                 ": \"" + value + "\"; no location from it");
+}
+
 std::optional<Location> ConfiguredLocation::currentLocation() {
-  const auto track = parseTrack(platform::Config::instance().get(kTrackKey));
-  auto c = track.empty() ? parseCoordinate(platform::Config::instance().get(kPositionKey)) : trackPosition(track);
+  const std::string trackText = platform::Config::instance().get(kTrackKey);
+  const auto track = parseTrack(trackText);
+  if (!trackText.empty() && (track.empty() || !parseTrackWhole(trackText))) warnUnreadable(kTrackKey, trackText);
+  std::optional<Coordinate2D> c;
+  if (!track.empty()) {
+    c = trackPosition(track);
+  } else {
+    const std::string position = platform::Config::instance().get(kPositionKey);
+    c = parseCoordinate(position);
+    if (!c && !position.empty()) warnUnreadable(kPositionKey, position);
+  }
   if (!c) return std::nullopt;
   return Location{*c, 10};
 }

@@ -85,10 +85,14 @@ class ConfiguredLocation : public LocationSource {
   static std::optional<Coordinate2D> parseCoordinate(const std::string& text);
   // "lat,lng;lat,lng;..." to its coordinates, in order.
   static std::vector<Coordinate2D> parseTrack(const std::string& text);
+  // Whether every point of a track reads as a coordinate.
+  static bool parseTrackWhole(const std::string& text);
 
  private:
   // Where the replayed track stands now; starts the replay on first use.
   std::optional<Coordinate2D> trackPosition(const std::vector<Coordinate2D>& track);
+  // One console warning for a setting that does not read, for each value.
+  static void warnUnreadable(const char* key, const std::string& value);
   std::mutex mutex_;
   std::optional<std::chrono::nanoseconds> trackStart_;
   size_t trackIndex_ = 0;

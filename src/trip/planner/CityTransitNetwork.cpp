@@ -2,11 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
 #include <unordered_map>
 
 #include <nlohmann/json.hpp>
 
+#include "platform/core/AppFolders.h"
 #include "platform/core/Console.h"
 #include "platform/map/DeviceMapService.h"
 #include "platform/sql/Connection.h"
@@ -106,8 +106,9 @@ std::shared_ptr<const CityTransitNetwork> CityTransitNetwork::build(platform::sq
 
 std::vector<CityPlace> CityTransitNetwork::readPlaceList(const std::filesystem::path& file) {
   std::vector<CityPlace> out;
-  std::ifstream in(file, std::ios::binary);
-  nlohmann::json doc = in ? nlohmann::json::parse(in, nullptr, false) : nlohmann::json(nlohmann::json::value_t::discarded);
+  const auto bytes = platform::AppFolders::readFile(file);
+  nlohmann::json doc = bytes ? nlohmann::json::parse(*bytes, nullptr, false)
+                             : nlohmann::json(nlohmann::json::value_t::discarded);
   if (!doc.is_array()) {
     platform::Console::print("place list unreadable: " + file.filename().string());
     return out;

@@ -97,7 +97,9 @@ TEST_F(ImageTest, APngDeclaringMoreThanTheLimitIsRefusedBeforeDecoding) {
     // A refused picture needs no rows: its header says enough.
     auto image = Image::fromData(blackPng(c.width, c.height, c.shown ? -1 : 0));
     EXPECT_EQ(image != nullptr, c.shown);
-    if (image) EXPECT_EQ(image->pixelWidth(), int(c.width));
+    if (image) {
+      EXPECT_EQ(image->pixelWidth(), int(c.width));
+    }
   }
 }
 

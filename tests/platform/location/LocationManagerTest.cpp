@@ -127,6 +127,34 @@ TEST_F(ConfiguredLocationTest, OnlyTwoNumbersInRangeMakeACoordinate) {
   for (const auto& [text, ok] : cases) EXPECT_EQ(ConfiguredLocation::parseCoordinate(text).has_value(), ok) << text;
 }
 
+// A setting that does not read gets one warning naming it and its value,
+// however often the position is asked for; there is then no location.
+TEST_F(ConfiguredLocationTest, ASettingThatDoesNotReadIsWarnedOfOnceAndGivesNoLocation) {
+  struct Case {
+    const char* key;
+    const char* value;
+  } cases[] = {
+      {ConfiguredLocation::kPositionKey, "abc"},
+      {ConfiguredLocation::kPositionKey, "91,200"},
+      {ConfiguredLocation::kPositionKey, "40.56"},
+      {ConfiguredLocation::kTrackKey, "abc"},
+      {ConfiguredLocation::kTrackKey, "91,200;40.56"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.key) + "=" + c.value);
+    Config::instance().clearOverrides();
+    Config::instance().set(c.key, c.value);
+    console_->clear();
+    ConfiguredLocation source;
+    EXPECT_FALSE(source.currentLocation());
+    EXPECT_FALSE(source.currentLocation());
+    const auto lines = console_->lines();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find(std::string(c.key) + " does not read as "), std::string::npos) << lines[0];
+    EXPECT_NE(lines[0].find(std::string("\"") + c.value + "\""), std::string::npos) << lines[0];
+  }
+}
+
 TEST_F(ConfiguredLocationTest, AReplayedTrackMovesTheDeviceOnTheRunLoopsClock) {
   auto& config = Config::instance();
   config.set(ConfiguredLocation::kPositionKey, "10,10");  // the track wins

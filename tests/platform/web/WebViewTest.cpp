@@ -50,6 +50,37 @@ TEST(HtmlDocumentTest, BrokenPagesGiveWhatCanBeReadAndNeverInvalidText) {
   EXPECT_TRUE(HtmlDocument::parse("<<<>>><script>", "http://h/").blocks.size() <= 1);
 }
 
+// A page of megabytes of "&" and of references that never end is read in
+// one pass (it once took a search to the end of the page for each "&"),
+// and every character of it is kept.
+TEST(HtmlDocumentTest, MegabytesOfAmpersandsReadAsText) {
+  const size_t n = HtmlDocument::kMaxBytes - 64;  // a page as large as is read
+  struct Case {
+    const char* name;
+    std::string page;
+    std::string text;
+  } cases[] = {
+      {"ampersands", std::string(n, '&') + "&amp;", std::string(n, '&') + "&"},
+      {"references never ended", "<p>" + [&] {
+         std::string s;
+         while (s.size() < n) s += "&amp";
+         return s;
+       }() + "&lt;</p>",
+       [&] {
+         std::string s;
+         while (s.size() < n) s += "&amp";
+         return s + "<";
+       }()},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto doc = HtmlDocument::parse(c.page, "http://h/");
+    ASSERT_EQ(doc.blocks.size(), 1u);
+    EXPECT_EQ(doc.blocks[0].text.size(), c.text.size());
+    EXPECT_TRUE(doc.blocks[0].text == c.text);
+  }
+}
+
 TEST(HtmlDocumentTest, AddressesResolveAgainstThePage) {
   const std::string base = "http://h:1/a/b/c.html?q=1#f";
   const std::pair<std::string, std::string> cases[] = {
