@@ -37,7 +37,7 @@ bool TimeDriver::wait(Seconds seconds) {
   auto& loop = platform::RunLoop::main();
   if (!virtual_) {
     const auto until = std::chrono::steady_clock::now() + platform::toDuration(seconds);
-    for (auto now = std::chrono::steady_clock::now(); now < until; now = std::chrono::steady_clock::now())
+    for (auto now = std::chrono::steady_clock::now(); now < until && !stopped_; now = std::chrono::steady_clock::now())
       loop.runOnce(std::min(Seconds(0.05), std::chrono::duration_cast<Seconds>(until - now)));
     return settle();
   }
@@ -47,7 +47,7 @@ bool TimeDriver::wait(Seconds seconds) {
   while (true) {
     rested = settle() && rested;
     const auto now = clock.now();
-    if (now >= target) break;
+    if (now >= target || stopped_) break;
     // Straight to the next thing due: a timer, a sleeper's wake-up, the end.
     auto next = target;
     if (auto t = loop.timeToNextTimer()) next = std::min(next, now + platform::toDuration(*t));

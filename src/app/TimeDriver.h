@@ -28,9 +28,13 @@ class TimeDriver {
   // Lets `seconds` of the app's time pass; false when, on virtual time, the
   // app's work did not come to rest on the way.
   bool wait(platform::Seconds seconds);
+  // Ends a wait under way, and makes every later one end at once: the app
+  // is ending (SIGTERM) and must not sit out the rest of a long wait.
+  void stop() { stopped_ = true; }
 
  private:
   bool virtual_;
+  bool stopped_ = false;
   std::function<void(platform::Seconds)> follower_;
 };
 

@@ -58,7 +58,10 @@ int runScript(const CommandLine& options, shell::AppRunner& session) {
   app::ScreenDriver driver(session.window());
   app::ScriptRunner runner(driver, time, std::cout, std::cerr, {options.screenshotDir});
   if (g_ending) return 0;
-  g_endFrontEnd = [&runner] { runner.stop(); };
+  g_endFrontEnd = [&runner, &time] {
+    runner.stop();
+    time.stop();
+  };
   runner.start();
   const int failures = runner.run(*options.script == "-" ? std::cin : file);
   g_endFrontEnd = nullptr;

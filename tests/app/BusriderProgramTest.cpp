@@ -188,6 +188,164 @@ TEST_F(BusriderProgramTest, BadOptionsAndScriptsAreReportedAndHelpSaysWhatItDoes
   EXPECT_NE(missing.errors().find("busrider: cannot read the script"), std::string::npos) << missing.errors();
 }
 
+// The script that opens a line, watches it for a minute and goes back.
+constexpr const char* kWatchALine =
+    "wait 2\ntap 选择城市\ntap 选择城市\ntap 完成\nback\nwait 2\n"
+    "tap 公交车\ntap 请输入公交线路\ntype S40\ntap S40 SAINT GEORGE FERRY\n";
+
+// A bus-data server whose live buses come slowly or never: each poll of the
+// line blocks the app (requests are made on the main thread) up to its
+// time-out. The script still goes on in about its own time, and SIGTERM
+// ends the app within one request's time-out.
+TEST_F(BusriderProgramTest, ASlowOrSilentServerHoldsTheScriptNoLongerThanARequest) {
+  struct Case {
+    const char* name;
+    double delay;  // seconds the server holds each reply of the live buses
+  } cases[] = {{"a delay of 8 s", 8}, {"a delay of 12 s", 12}, {"a server that accepts and never answers", 3600}};
+  std::vector<std::unique_ptr<testsupport::BusDataServer>> servers;
+  std::vector<std::unique_ptr<ChildProcess>> watching, ending;
+  // Every case at once: each takes a minute of real time.
+  for (const auto& c : cases) {
+    testsupport::BusDataServer::Options options;
+    options.faultDelay = platform::Seconds(c.delay);
+    servers.push_back(std::make_unique<testsupport::BusDataServer>(options));
+    servers.back()->setFault(busdata::Server::kBusesPath, busdata::Fault::Delay);
+    for (const char* run : {"watch", "end"}) {
+      const fs::path dir = dir_ / (std::string(run) + std::to_string(servers.size()));
+      fs::create_directories(dir);
+      auto e = env(*servers.back());
+      e["BUSRIDER_HOME"] = (dir / "home").string();
+      auto child = std::make_unique<ChildProcess>(program_, std::vector<std::string>{"--script", "-"}, e, dir, true);
+      child->write(kWatchALine);
+      if (std::string(run) == "watch") {
+        child->write("wait 60\nback\n");
+        child->closeInput();
+        watching.push_back(std::move(child));
+      } else {
+        ending.push_back(std::move(child));
+      }
+    }
+  }
+  const auto start = std::chrono::steady_clock::now();
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    SCOPED_TRACE(cases[i].name);
+    // The line is open and polls; SIGTERM comes while the script waits for its next line.
+    ASSERT_TRUE(ending[i]->waitForOutput("== 10: tap \"S40 SAINT GEORGE FERRY\"", 120s)) << ending[i]->errors();
+    std::this_thread::sleep_for(3s);
+    const auto signalled = std::chrono::steady_clock::now();
+    ending[i]->signal(SIGTERM);
+    EXPECT_EQ(ending[i]->wait(60s), 0) << ending[i]->errors();
+    // One request's time-out (10 s) and the end of the work threads.
+    EXPECT_LT(std::chrono::steady_clock::now() - signalled, 25s);
+  }
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    SCOPED_TRACE(cases[i].name);
+    // About a minute and a few polls: at most one request (10 s) beyond each wait.
+    ASSERT_EQ(watching[i]->wait(150s), 0) << watching[i]->errors() << watching[i]->output();
+    const std::string out = watching[i]->output();
+    const std::string last = out.substr(out.rfind("== "));
+    EXPECT_EQ(last.rfind("== 12: back\n", 0), 0u) << last;
+    EXPECT_NE(last.find("SearchBar"), std::string::npos) << "back on the line search: " << last;
+    EXPECT_GT(servers[i]->count(busdata::Server::kBusesPath), 0) << "the line polled its buses";
+  }
+  EXPECT_LT(std::chrono::steady_clock::now() - start, 150s);
+}
+
+// Names from a server carry terminal controls (colours, a window title, a
+// write to the clipboard, a bell, a carriage return, C1 controls): the
+// script front-end's output shows them as escapes, never raw.
+TEST_F(BusriderProgramTest, ControlsInNamesFromAServerNeverReachTheTerminalRaw) {
+  testsupport::BusDataServer::Options options;
+  options.cityName = "Staten\x1b[31mIsland\x1b]0;owned\x07\x1b]52;c;SGVsbG8=\x07\rX\xc2\x9b" "2J\xc2\x85";
+  testsupport::BusDataServer server(options);
+  ChildProcess run(program_, {"--script", "-", "--virtual-clock"}, env(server), dir_, true);
+  run.write("wait 2\ntap 选择城市\ntap 选择城市\noutline\ntap 完成\nback\noutline\n");
+  run.closeInput();
+  ASSERT_EQ(run.wait(60s), 0) << run.errors();
+  const std::string out = run.output() + run.errors();
+  for (const auto& [what, raw] : std::vector<std::pair<std::string, std::string>>{
+           {"ESC", "\x1b"}, {"BEL", "\x07"}, {"CR", "\r"}, {"CSI (C1)", "\xc2\x9b"}, {"NEL (C1)", "\xc2\x85"}}) {
+    SCOPED_TRACE(what);
+    EXPECT_EQ(out.find(raw), std::string::npos);
+  }
+  // The name as the console shows it, on the home screen's city button.
+  EXPECT_NE(after(run.output(), "back").find("Staten\\x1b[31mIsland\\x1b]0;owned\\x07\\x1b]52;c;SGVsbG8=\\x07\\x0dX\\u009b2J\\u0085"),
+            std::string::npos)
+      << after(run.output(), "back");
+}
+
+// The program does not start where it cannot keep what the rider sets: a
+// home that is no folder or cannot be made, a home another busrider holds,
+// a config file that never ends. One line says why, naming the folder or
+// file.
+TEST_F(BusriderProgramTest, WithoutAUsableHomeOrConfigTheProgramDoesNotStart) {
+  testsupport::BusDataServer server;
+  std::ofstream(dir_ / "a file") << "not a folder";
+  const fs::path held = dir_ / "held";
+  fs::create_directories(dir_ / "holder");
+  auto holderEnv = env(server);
+  holderEnv["BUSRIDER_HOME"] = held.string();
+  ChildProcess holder(program_, {"--script", "-", "--virtual-clock"}, holderEnv, dir_ / "holder", true);
+  ASSERT_TRUE(holder.waitForOutput("== start", 60s)) << holder.errors();
+  struct Case {
+    const char* name;
+    std::map<std::string, std::string> env;
+    int status;
+    std::string error;
+  } cases[] = {
+      {"a home that is a file", {{"BUSRIDER_HOME", (dir_ / "a file").string()}}, 1,
+       "busrider: the app home " + (dir_ / "a file").string() + " is not a folder\n"},
+      {"a home inside a file", {{"BUSRIDER_HOME", (dir_ / "a file" / "home").string()}}, 1,
+       "busrider: the app home " + (dir_ / "a file" / "home").string() + " cannot be made (Not a directory)\n"},
+      {"a home where nothing can be made", {{"BUSRIDER_HOME", "/proc/busrider-home"}}, 1,
+       "busrider: the app home /proc/busrider-home cannot be made ("},
+      {"a home another busrider holds", {{"BUSRIDER_HOME", held.string()}}, 1,
+       "busrider: the app home " + held.string() + " is in use by another busrider process\n"},
+      {"a config file that never ends", {{"BUSRIDER_CONFIG", "/dev/zero"}}, 2,
+       "busrider: the config file /dev/zero is larger than 1 MB\n"},
+      {"a config file that is a folder", {{"BUSRIDER_CONFIG", dir_.string()}}, 2,
+       "busrider: the config file " + dir_.string() + " is a folder\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto e = env(server);
+    for (const auto& [k, v] : c.env) e[k] = v;
+    ChildProcess run(program_, {"--script", "-"}, e, dir_, true);
+    run.closeInput();
+    EXPECT_EQ(run.wait(60s), c.status) << run.errors();
+    const std::string said = run.errors();
+    EXPECT_EQ(said.rfind(c.error, 0), 0u) << said;
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+  }
+  // The home is free again once its holder has ended, also when it was killed.
+  holder.signal(SIGKILL);
+  holder.wait(30s);
+  ChildProcess again(program_, {"--script", "-"}, holderEnv, dir_, true);
+  again.write("outline\n");
+  again.closeInput();
+  EXPECT_EQ(again.wait(60s), 0) << again.errors();
+}
+
+// A config file written on Windows (CR LF line ends) gives the same values.
+TEST_F(BusriderProgramTest, AConfigFileWithCrLfLineEndsIsRead) {
+  testsupport::BusDataServer server;
+  auto e = env(server);
+  std::ofstream(dir_ / "busrider.conf", std::ios::binary)
+      << "# the servers\r\nBUSRIDER_DIRECTORY_URL1=" << e["BUSRIDER_DIRECTORY_URL1"] << "\r\nBUSRIDER_DIRECTORY_URL2="
+      << e["BUSRIDER_DIRECTORY_URL2"] << "\r\nBUSRIDER_STORE_HOST=" << e["BUSRIDER_STORE_HOST"] << "\r\n";
+  e.erase("BUSRIDER_DIRECTORY_URL1");
+  e.erase("BUSRIDER_DIRECTORY_URL2");
+  e.erase("BUSRIDER_STORE_HOST");
+  e["BUSRIDER_CONFIG"] = (dir_ / "busrider.conf").string();
+  ChildProcess run(program_, {"--script", "-", "--virtual-clock"}, e, dir_, true);
+  run.write("wait 2\ntap 选择城市\n");
+  run.closeInput();
+  ASSERT_EQ(run.wait(60s), 0) << run.errors();
+  EXPECT_GT(server.count(busdata::Server::kDirectoryPath), 0);
+  EXPECT_EQ(run.output().find("远程服务器获取失败"), std::string::npos) << run.output();
+  EXPECT_NE(after(run.output(), "tap \"选择城市\"").find("\"当前城市\""), std::string::npos) << run.output();
+}
+
 // An X server of our own (Xvfb) on a free display number.
 class Xvfb {
  public:
