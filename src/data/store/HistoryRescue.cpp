@@ -65,7 +65,9 @@ std::vector<HistoryRescue::Kept> HistoryRescue::keep(platform::sql::Connection& 
   try {
     old = platform::sql::Connection::openReadOnly(damaged);
   } catch (const std::exception&) {
-    // Not even the list of tables reads: every table is lost.
+    // Not a database at all (or not even its list of tables reads): there
+    // is nothing to keep, and the line about the damage says it all.
+    return {};
   }
   std::vector<Kept> kept;
   for (const auto& table : tables()) {
@@ -75,7 +77,7 @@ std::vector<HistoryRescue::Kept> HistoryRescue::keep(platform::sql::Connection& 
     // in that order, whatever index a query uses.
     std::vector<std::vector<Value>> rows;
     try {
-      if (!old || !layout) throw std::runtime_error("unreadable");
+      if (!layout) throw std::runtime_error("no such table");
       auto st = old->prepare("SELECT " + columnList(*layout) + " FROM " + table + " NOT INDEXED ORDER BY rowid");
       while (st.step()) {
         std::vector<Value> row;

@@ -28,7 +28,8 @@ class HistoryRescue {
   static const std::vector<std::string>& tables();
 
   // Copies the history rows of `damaged` into `into` (whose schema exists)
-  // and prints one console line for each table.
+  // and prints one console line for each table; nothing when `damaged` does
+  // not open as a database at all.
   static std::vector<Kept> keep(platform::sql::Connection& into, const std::filesystem::path& damaged);
 };
 
