@@ -49,10 +49,10 @@ std::string blackPng(uint32_t width, uint32_t height, int64_t rows = -1) {
   const std::string header = be(width) + be(height) + std::string{8, 0, 0, 0, 0};  // 8-bit grey
   z_stream z{};
   deflateInit(&z, Z_BEST_COMPRESSION);
-  const std::string row(size_t(width) + 1, '\0');  // filter byte and pixels
+  const int64_t stored = rows < 0 ? int64_t(height) : rows;
+  const std::string row(stored > 0 ? size_t(width) + 1 : 0, '\0');  // filter byte and pixels
   std::string idat;
   std::string out(1 << 16, '\0');
-  const int64_t stored = rows < 0 ? int64_t(height) : rows;
   for (int64_t r = 0; r <= stored; ++r) {
     const bool last = r == stored;
     z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(row.data()));
