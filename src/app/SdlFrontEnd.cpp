@@ -108,10 +108,11 @@ bool SdlFrontEnd::pump() {
   auto& loop = platform::RunLoop::main();
   bool ran = false;
   // Everything due now, including what the first tasks post; bounded, and
-  // with the input read between any two passes: a pass may block for a
-  // whole request to a slow server, and the rider's keys (Escape, F12) and
-  // the end of the app must not wait for more than that one request.
-  for (int i = 0; i < 100 && !stopped_ && loop.runOnce(platform::Seconds(0)); ++i) {
+  // with the input read between any two passes of one timer each: a timer's
+  // action may block for a whole request to a slow server, and the rider's
+  // keys (Escape, F12) and the end of the app must not wait for more than
+  // that one request.
+  for (int i = 0; i < 100 && !stopped_ && loop.runPass(platform::Clock::Duration::max(), 1); ++i) {
     ran = true;
     readInput();
   }

@@ -120,14 +120,19 @@ TEST_F(SdlFrontEndTest, TheLoopWakesForTimersAndForPostsFromWorkThreads) {
   loop.clock().setVirtual(true);
 }
 
-// A poller whose request blocks the main thread longer than its interval (a
-// slow bus-data server): the rider's Escape, and the close of the window,
-// are read after the first such request, not after a batch of them.
+// Pollers whose requests block the main thread about as long as their
+// interval (a slow bus-data server), alone or taking turns: the rider's
+// Escape, and the close of the window, are read after the first such
+// request, not after a batch of them.
 TEST_F(SdlFrontEndTest, InputIsReadBetweenRequestsThatOverrunTheirInterval) {
   struct Case {
     const char* name;
     double blocks;  // seconds each request takes, the interval being 10
-  } cases[] = {{"a delay of 8 s", 8}, {"a delay of 12 s", 12}, {"a server that never answers", 10}};
+    int pollers;
+  } cases[] = {{"a delay of 8 s", 8, 1},
+               {"a delay of 12 s", 12, 1},
+               {"a server that never answers (the 10 s time-out)", 10, 1},
+               {"two pollers taking turns on a server that never answers", 10, 2}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     auto row = lineSearch_->_searchDisplay->searchResultsTableView();
@@ -141,12 +146,14 @@ TEST_F(SdlFrontEndTest, InputIsReadBetweenRequestsThatOverrunTheirInterval) {
     click(cell->convertPointToWindow({cell->bounds().midX(), cell->bounds().midY()}));
     ASSERT_TRUE(openedLine());
     int requests = 0, requestsWhileOpen = 0;
-    auto poller = platform::Timer::scheduled(platform::Seconds(10), true, [&](platform::Timer&) {
-      ++requests;
-      if (openedLine()) ++requestsWhileOpen;
-      loop.clock().advanceTo(loop.now() + platform::toDuration(platform::Seconds(c.blocks)));
-      if (requests >= 50) front_->stop();  // the loop would go on for ever
-    });
+    std::vector<std::shared_ptr<platform::Timer>> pollers;
+    for (int i = 0; i < c.pollers; ++i)
+      pollers.push_back(platform::Timer::scheduled(platform::Seconds(10), true, [&](platform::Timer&) {
+        ++requests;
+        if (openedLine()) ++requestsWhileOpen;
+        loop.clock().advanceTo(loop.now() + platform::toDuration(platform::Seconds(c.blocks)));
+        if (requests >= 50) front_->stop();  // the loop would go on for ever
+      }));
     loop.clock().advanceTo(loop.now() + platform::toDuration(platform::Seconds(10)));
     // The rider presses Escape, then closes the window.
     SDL_Event e{};
@@ -157,7 +164,7 @@ TEST_F(SdlFrontEndTest, InputIsReadBetweenRequestsThatOverrunTheirInterval) {
     quit.type = SDL_QUIT;
     SDL_PushEvent(&quit);
     front_->run();
-    poller->invalidate();
+    for (auto& p : pollers) p->invalidate();
     EXPECT_FALSE(openedLine()) << "Escape went back";
     EXPECT_LE(requestsWhileOpen, 1);
     EXPECT_LE(requests, 1) << "the window closed after the request under way";

@@ -111,11 +111,13 @@ std::shared_ptr<Timer> RunLoop::nextDue(Clock::Duration limit, Clock::Duration r
   return best;
 }
 
-bool RunLoop::runPass(Clock::Duration repeatsDueBy) {
+bool RunLoop::runPass(Clock::Duration repeatsDueBy, size_t maxTimers) {
   bool ran = runPosted();
   const auto now = clock_.now();
   // Fire every timer due now, each once, in time order.
-  while (auto t = nextDue(now, repeatsDueBy)) {
+  for (size_t fired = 0; fired < maxTimers; ++fired) {
+    auto t = nextDue(now, repeatsDueBy);
+    if (!t) break;
     if (t->repeats_) {
       const auto step = std::max(toDuration(t->interval_), Clock::Duration(1));
       t->fireAt_ += step;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <cstdint>
 #include <condition_variable>
 #include <deque>
 #include <functional>
@@ -44,12 +45,14 @@ class RunLoop {
   // to `maxWait` (real time) for work. Returns whether anything ran.
   bool runOnce(Seconds maxWait = Seconds(0));
   // One pass without waiting that fires a repeating timer only when it was
-  // due by `repeatsDueBy` (queued tasks and due one-shot timers run as in
-  // `runOnce`). A front-end that runs passes until nothing is left passes
-  // the time it began: what was due then runs once, and a timer that keeps
-  // falling due (its action blocks as long as its interval) waits for the
-  // next round instead of holding the front-end. Returns whether anything ran.
-  bool runPass(Clock::Duration repeatsDueBy);
+  // due by `repeatsDueBy`, and at most `maxTimers` timers (queued tasks and
+  // due one-shot timers run as in `runOnce`). A front-end that runs passes
+  // until nothing is left passes the time it began: what was due then runs
+  // once, and a timer that keeps falling due (its action blocks as long as
+  // its interval) waits for the next round instead of holding the
+  // front-end. A front-end that reads input between passes fires one timer
+  // a pass: each may block for a whole request. Returns whether anything ran.
+  bool runPass(Clock::Duration repeatsDueBy, size_t maxTimers = SIZE_MAX);
   // Runs until `done()` holds or `timeout` of real time has passed.
   bool runUntil(const std::function<bool()>& done, Seconds timeout = Seconds(10));
   // Runs until `stop()`.
