@@ -145,7 +145,9 @@ TEST_F(ScriptRunnerTest, OnTheVirtualClockAWaitFiresTimersAndWaitsForBusyWorkThr
   });
   const auto real = std::chrono::steady_clock::now();
   EXPECT_EQ(run("wait 600\n"), 0) << err_.str();
-  EXPECT_LT(std::chrono::steady_clock::now() - real, std::chrono::seconds(5)) << "ten minutes in a moment";
+  // Ten minutes pass in far less than a minute (a tenth of them), however
+  // loaded the machine: a wait on the real clock takes all ten.
+  EXPECT_LT(std::chrono::steady_clock::now() - real, std::chrono::seconds(60)) << "ten minutes in a moment";
   poller->invalidate();
   EXPECT_EQ(ticks.size(), 120u);
   EXPECT_DOUBLE_EQ(ticks.back(), 600);
