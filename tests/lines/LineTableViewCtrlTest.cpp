@@ -61,8 +61,12 @@ TEST_F(LineTableViewCtrlTest, TheStopsSnakeFiveARowInAScrollingAreaThatClearsThe
   for (const auto& c : cases) {
     const auto points = d->getStationPoints(c.n);
     EXPECT_EQ(points.size(), static_cast<size_t>(c.n));
-    if (!c.points.empty()) EXPECT_EQ(points, c.points) << c.n;
-    if (c.n == 12) EXPECT_EQ(points[10], (Point{53, 211})) << "a third row runs left to right again";
+    if (!c.points.empty()) {
+      EXPECT_EQ(points, c.points) << c.n;
+    }
+    if (c.n == 12) {
+      EXPECT_EQ(points[10], (Point{53, 211})) << "a third row runs left to right again";
+    }
     EXPECT_EQ(d->_scrollView->contentSize(), (platform::Size{320, c.height})) << c.n;
   }
 }

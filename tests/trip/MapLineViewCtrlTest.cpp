@@ -115,7 +115,9 @@ TEST_F(MapLineViewCtrlTest, PinsByTypeAndOneLineThroughEveryStep) {
     EXPECT_EQ(view.zoomLevel(), 12.0);
     EXPECT_EQ(pins(view), c.pins);
     EXPECT_EQ(polylines(view), c.points ? 1u : 0u);
-    if (c.points) EXPECT_EQ(map->_polyLine->pointCount(), c.points);
+    if (c.points) {
+      EXPECT_EQ(map->_polyLine->pointCount(), c.points);
+    }
     ASSERT_TRUE(app_->goBack());
     ASSERT_TRUE(app_->goBack());
   }
