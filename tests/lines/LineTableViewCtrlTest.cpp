@@ -126,6 +126,18 @@ TEST_F(LineTableViewCtrlTest, BusViewsArePlacedByTheirStopsAndReusedFromPollToPo
   ASSERT_TRUE(code);
   EXPECT_EQ(code->text(), "501");
   EXPECT_EQ(code->frame(), Rect(0, 12, 32, 12));
+  // A number fits inside the bus picture: a long one in a smaller font.
+  for (const std::string number : {"501", "118527", "99999999"}) {
+    SCOPED_TRACE(number);
+    code->setText(number);
+    const auto font = code->drawnFont();
+    platform::TextStyle style = code->textStyle();
+    style.font = font;
+    EXPECT_LE(platform::TextLayout::measure(number, style, 0).width, placed.width());
+    EXPECT_GE(font.pointSize, 5.0);
+    EXPECT_EQ(font.pointSize < 10.0, number.size() > 5);
+  }
+  code->setText("501");
   // Past the last stop, at the first stop going the other way, k out of 1..n: not placed.
   for (size_t i = 1; i < 5; ++i) EXPECT_LT((*d->_busViews)[i]->frame().maxY(), 0.1) << i;
 
