@@ -229,6 +229,11 @@ TEST_F(MapLineViewCtrlTest, AddressModeOnTheDeviceFromTheFieldsToTheRouteMap) {
   }
   EXPECT_TRUE(app_->writeSnapshot(snapshotPath("trip_address_plans.png")));
   ASSERT_TRUE(app_->tapRow(*plans->_tableResult, {0, 0}));
+  // The plan's steps: each a line of its own, cut at its tail with "…"; the
+  // map button a bookmarks icon, no English word.
+  app_->layout();
+  EXPECT_FALSE(app_->showsText("Action"));
+  EXPECT_TRUE(app_->writeSnapshot(snapshotPath("trip_address_steps.png")));
   auto map = pressMapButton();
   ASSERT_TRUE(map);
   const auto& first = plans->_resultList->front();
