@@ -101,6 +101,16 @@ TEST_F(LineTableViewCtrlTest, StopsNamesAndEndImagesAreMadeOnTheFirstDrawOnly) {
   EXPECT_EQ(names[0]->font(), platform::Font::fontWithName("Helvetica", 10));
   EXPECT_EQ(names[0]->numberOfLines(), 2);
   EXPECT_EQ(names[0]->transform().rotation, -0.3);
+  // Every name in that one size: a long one is not shrunk but ends its
+  // second line with "…".
+  for (const auto& name : names) {
+    EXPECT_EQ(name->drawnFont(), platform::Font::fontWithName("Helvetica", 10)) << name->text();
+    EXPECT_FALSE(name->isTruncated()) << name->text();
+  }
+  names[1]->setText("RICHMOND TERR/SAILORS SNUG HARBOR GATE");
+  EXPECT_EQ(names[1]->drawnFont(), platform::Font::fontWithName("Helvetica", 10));
+  EXPECT_TRUE(names[1]->isTruncated());
+  names[1]->setText("站2");
   const size_t views = d->_scrollView->subviews().size();
   poll({bus(1, 0, 3)});
   poll({bus(1, 0, 4)});
