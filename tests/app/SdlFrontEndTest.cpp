@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <cstdlib>
@@ -9,6 +10,7 @@
 #include <thread>
 
 #include "FrontEndTest.h"
+#include "app/SdlAudioOutput.h"
 #include "app/SdlFrontEnd.h"
 #include "platform/core/RunLoop.h"
 #include "platform/core/Thread.h"
@@ -191,6 +193,20 @@ TEST_F(SdlFrontEndTest, ClosingTheWindowEndsTheLoop) {
   }
   SDL_PumpEvents();
   EXPECT_EQ(SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_QUIT, SDL_QUIT), 0) << "the close was taken";
+}
+
+// Without a sound device the window says so in one line of its own: the
+// sound library's own error lines are not printed.
+TEST(SdlAudioOutputTest, WithoutASoundDeviceOnlyOurOneLineIsPrinted) {
+  setenv("SDL_AUDIODRIVER", "alsa", 1);
+  testing::internal::CaptureStderr();
+  auto output = app::SdlAudioOutput::open();
+  const std::string err = testing::internal::GetCapturedStderr();
+  unsetenv("SDL_AUDIODRIVER");
+  if (output) GTEST_SKIP() << "this machine has a sound device";
+  EXPECT_EQ(err.find("ALSA lib"), std::string::npos) << err;
+  EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+  EXPECT_EQ(err.rfind("busrider: no sound", 0), 0u) << err;
 }
 
 }  // namespace
