@@ -72,6 +72,8 @@ with --script, it runs a script of rider actions instead.
 Script commands, one per line (# starts a comment):
   tap X Y              tap a screen point (points, 320 x 568, from the top left)
   tap TEXT             tap the view showing TEXT (or the alert's button)
+  longpress X,Y         hold a finger on a point for a second (the map picker)
+  longpress TEXT       hold a finger on the view showing TEXT
   drag X Y DX DY       drag from a point by a distance (scroll, turn a page)
   type TEXT            type into the field being edited
   delete [N]           Backspace, N times
@@ -80,7 +82,8 @@ Script commands, one per line (# starts a comment):
   alert BUTTON         press the alert's button, by title or index
   tab TAB              select a tab, by title or index
   wait SECONDS         let time pass
-  screenshot FILE      write the screen as a PNG (relative to --screenshots)
+  screenshot FILE      write the screen as a PNG inside the --screenshots folder
+                       (a name outside it, or with "..", is refused)
   outline              print the screen's outline
   quit                 end the app
 TEXT is the rest of the line, or one "quoted" text. A line that cannot be read

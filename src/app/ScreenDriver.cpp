@@ -9,8 +9,11 @@
 #include "platform/ui/Presentation.h"
 #include "platform/ui/Renderer.h"
 #include "platform/ui/ScrollView.h"
+#include "platform/ui/SearchBar.h"
 #include "platform/ui/SegmentedControl.h"
 #include "platform/ui/TabBarController.h"
+#include "platform/ui/TableViewCell.h"
+#include "platform/ui/CollectionView.h"
 #include "platform/ui/TextInput.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
@@ -52,6 +55,10 @@ struct Shown {
 // again would do nothing.
 void collect(const std::shared_ptr<ui::View>& v, std::vector<Shown>& out) {
   if (!v->isShown()) return;
+  // The search bar's cancel button is drawn by the bar, beside its field
+  // (which may be the one being edited).
+  if (auto bar = std::dynamic_pointer_cast<ui::SearchBar>(v); bar && bar->showsCancelButton)
+    out.push_back({v, "取消", bar->cancelButtonRect()});
   if (auto segments = std::dynamic_pointer_cast<ui::SegmentedControl>(v); segments && segments->numberOfSegments() > 0) {
     const Rect b = v->bounds();
     const double w = b.width() / segments->numberOfSegments();
@@ -61,6 +68,25 @@ void collect(const std::shared_ptr<ui::View>& v, std::vector<Shown>& out) {
     if (std::string text = v->outlineText(); !text.empty()) out.push_back({v, std::move(text), v->bounds()});
   }
   for (const auto& sub : v->subviews()) collect(sub, out);
+}
+
+// The table or collection cell that holds a view, if any.
+const ui::View* enclosingCell(const ui::View* v) {
+  for (; v; v = v->superview().get())
+    if (dynamic_cast<const ui::TableViewCell*>(v) || dynamic_cast<const ui::CollectionViewCell*>(v)) return v;
+  return nullptr;
+}
+
+// Whether a touch that lands on `hit` reaches what `view` shows: `hit` is the
+// view or lies in it, `hit` lies under it (a label that takes no touch of
+// its own), or both lie in one cell (a row's texts on its background view,
+// under the row's content view): the row takes the touch.
+bool touchReaches(const ui::View& view, const ui::View& hit, bool direct) {
+  if (hit.isDescendantOfView(&view)) return direct;
+  if (direct) return false;
+  if (view.isDescendantOfView(&hit)) return true;
+  const ui::View* cell = enclosingCell(&view);
+  return cell && cell == enclosingCell(&hit);
 }
 
 }  // namespace
@@ -123,6 +149,11 @@ bool ScreenDriver::tap(Point p) {
 
 bool ScreenDriver::tapText(const std::string& text) {
   if (alertShown()) return pressAlertButton(text);
+  auto p = pointShowing(text);
+  return p && app_.tap(*p) != nullptr;
+}
+
+std::optional<Point> ScreenDriver::pointShowing(const std::string& text) {
   app_.layout();
   auto window = app_.window();
   std::vector<Shown> shown;
@@ -138,14 +169,17 @@ bool ScreenDriver::tapText(const std::string& text) {
         if (r.isEmpty()) continue;
         const Point p = r.center();
         auto hit = window->hitTest(window->pointFromSuperview(p));
-        if (!hit) continue;
-        const bool takesIt = hit->isDescendantOfView(s.view.get());
-        if (direct ? !takesIt : (takesIt || !s.view->isDescendantOfView(hit.get()))) continue;
-        return app_.tap(p) != nullptr;
+        if (hit && touchReaches(*s.view, *hit, direct)) return p;
       }
     }
   }
-  return false;
+  return std::nullopt;
+}
+
+bool ScreenDriver::longPressText(const std::string& text, double seconds) {
+  if (alertShown()) return false;
+  auto p = pointShowing(text);
+  return p && longPress(*p, seconds);
 }
 
 bool ScreenDriver::drag(Point from, Point translation) {

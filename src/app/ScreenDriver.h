@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -54,6 +55,8 @@ class ScreenDriver {
   // when nothing takes them.
   bool drag(platform::Point from, platform::Point translation);
   bool longPress(platform::Point p, double seconds);
+  // A long press on the front-most view that shows `text`, found as for a tap.
+  bool longPressText(const std::string& text, double seconds);
   bool typeText(const std::string& text);
   bool deleteBackward(int count = 1);
   bool pressReturnKey();
@@ -69,6 +72,8 @@ class ScreenDriver {
   platform::Rect textInputRect() const;
 
  private:
+  // Where a tap reaches the front-most view showing `text` (see tapText).
+  std::optional<platform::Point> pointShowing(const std::string& text);
   // The panel of the front alert, made anew when that alert changed.
   const AlertPanel* panel();
 

@@ -1,5 +1,6 @@
 #include "app/ScriptCommand.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <map>
@@ -71,7 +72,7 @@ std::string num(double v) {
 
 const std::map<std::string, Kind>& commandWords() {
   static const std::map<std::string, Kind> m = {
-      {"tap", Kind::TapText},   {"drag", Kind::Drag},       {"type", Kind::Type},
+      {"tap", Kind::TapText},   {"longpress", Kind::LongPressText}, {"drag", Kind::Drag}, {"type", Kind::Type},
       {"delete", Kind::Delete}, {"return", Kind::Return},   {"back", Kind::Back},
       {"alert", Kind::Alert},   {"tab", Kind::Tab},         {"wait", Kind::Wait},
       {"screenshot", Kind::Screenshot}, {"outline", Kind::Outline}, {"quit", Kind::Quit}};
@@ -122,6 +123,19 @@ std::variant<ScriptCommand, Error> ScriptCommand::parse(const std::string& raw) 
         error = needsText("a point (X Y) or a text");
       }
       break;
+    case Kind::LongPressText: {
+      // "X,Y" or "X Y": a point; anything else (or a quoted text) a text.
+      std::string pointText = rest;
+      std::replace(pointText.begin(), pointText.end(), ',', ' ');
+      const auto xy = words(pointText);
+      if (!rest.empty() && rest.front() != '"' && xy.size() == 2 && number(xy[0]) && number(xy[1])) {
+        c.kind = Kind::LongPressPoint;
+        c.point = {*number(xy[0]), *number(xy[1])};
+      } else {
+        error = needsText("a point (X,Y) or a text");
+      }
+      break;
+    }
     case Kind::Drag: {
       std::vector<double> v;
       for (const auto& a : args)
@@ -169,6 +183,8 @@ std::string ScriptCommand::describe() const {
     case Kind::None: return "";
     case Kind::TapPoint: return "tap " + num(point.x) + " " + num(point.y);
     case Kind::TapText: return "tap " + quoted(text);
+    case Kind::LongPressPoint: return "longpress " + num(point.x) + "," + num(point.y);
+    case Kind::LongPressText: return "longpress " + quoted(text);
     case Kind::Drag: return "drag " + num(point.x) + " " + num(point.y) + " " + num(delta.x) + " " + num(delta.y);
     case Kind::Type: return "type " + quoted(text);
     case Kind::Delete: return "delete " + std::to_string(count);

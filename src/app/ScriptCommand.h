@@ -12,6 +12,8 @@ namespace app {
 //
 //   tap X Y             tap a screen point (points from the top left, 320 x 568)
 //   tap TEXT            tap the view that shows TEXT (or an alert's button)
+//   longpress X,Y       hold a finger on a screen point for a second (X Y works too)
+//   longpress TEXT      the same on the view that shows TEXT (the map picker's place)
 //   drag X Y DX DY      drag from a point by a distance (scrolls a list, turns a page)
 //   type TEXT           type into the field being edited
 //   delete [N]          the Backspace key, N times (default 1)
@@ -29,11 +31,14 @@ namespace app {
 // a text that reads as a point.
 // Blank lines and lines starting with # are comments. A plain value record.
 struct ScriptCommand {
-  enum class Kind { None, TapPoint, TapText, Drag, Type, Delete, Return, Back, Alert, Tab, Wait, Screenshot, Outline, Quit };
+  enum class Kind {
+    None, TapPoint, TapText, LongPressPoint, LongPressText, Drag, Type, Delete, Return, Back, Alert, Tab, Wait,
+    Screenshot, Outline, Quit
+  };
 
   Kind kind = Kind::None;  // None: a blank or comment line
-  std::string text;        // TapText, Type, Alert, Tab (title or index), Screenshot
-  platform::Point point;   // TapPoint, Drag
+  std::string text;        // TapText, LongPressText, Type, Alert, Tab (title or index), Screenshot
+  platform::Point point;   // TapPoint, LongPressPoint, Drag
   platform::Point delta;   // Drag
   int count = 1;           // Delete
   double seconds = 0;      // Wait

@@ -16,6 +16,13 @@ namespace app {
 namespace {
 using Kind = ScriptCommand::Kind;
 
+// A finger held this long is a long press (the recognisers ask for half a second).
+constexpr double kLongPressSeconds = 1.0;
+
+bool onScreen(platform::Point p) {
+  return p.x >= 0 && p.y >= 0 && p.x < ScreenDriver::screenSize().width && p.y < ScreenDriver::screenSize().height;
+}
+
 // A whole non-negative number written as digits, else none.
 std::optional<int> index(const std::string& s) {
   if (s.empty() || s.size() > 6 || s.find_first_not_of("0123456789") != std::string::npos) return std::nullopt;
@@ -112,17 +119,48 @@ bool ScriptRunner::runLine(const std::string& line, int number) {
   return problem.empty();
 }
 
+std::optional<std::filesystem::path> ScriptRunner::screenshotFile(const std::string& name, std::string& refused) const {
+  namespace fs = std::filesystem;
+  const fs::path dir = options_.screenshotDir;
+  const fs::path given = name;
+  const auto outside = [&] {
+    refused = "refused: " + name + " lies outside the screenshots folder " + dir.string();
+    return std::nullopt;
+  };
+  for (const auto& part : given)
+    if (part == "..") {
+      refused = "refused: a screenshot name may not hold \"..\" (" + name + ")";
+      return std::nullopt;
+    }
+  std::error_code ec;
+  const fs::path base = fs::weakly_canonical(fs::absolute(dir, ec), ec);
+  if (ec) return outside();
+  fs::path file = given.is_absolute() ? given.lexically_normal() : (base / given).lexically_normal();
+  const fs::path relative = file.lexically_relative(base);
+  if (relative.empty() || *relative.begin() == ".." || *relative.begin() == ".") return outside();
+  // A link inside the folder that leads out is refused as well, before any
+  // sub-folder is made: they are made inside the folder only.
+  const fs::path parent = fs::weakly_canonical(file.parent_path(), ec);
+  const fs::path inside = parent.lexically_relative(base);
+  if (ec || inside.empty() || *inside.begin() == "..") return outside();
+  fs::create_directories(parent, ec);
+  return parent / file.filename();
+}
+
 std::string ScriptRunner::execute(const ScriptCommand& c) {
   const bool alert = driver_.alertShown();
   const std::string underAlert = "an alert is on show: press one of its buttons first";
   switch (c.kind) {
     case Kind::TapPoint:
-      if (c.point.x < 0 || c.point.y < 0 || c.point.x >= ScreenDriver::screenSize().width ||
-          c.point.y >= ScreenDriver::screenSize().height)
-        return "the point is off the screen (320 x 568)";
+      if (!onScreen(c.point)) return "the point is off the screen (320 x 568)";
       return driver_.tap(c.point) ? "" : alert ? "no alert button there" : "nothing there takes a tap";
     case Kind::TapText:
       return driver_.tapText(c.text) ? "" : alert ? "the alert has no such button" : "no view on screen shows that text";
+    case Kind::LongPressPoint:
+      if (!onScreen(c.point)) return "the point is off the screen (320 x 568)";
+      return driver_.longPress(c.point, kLongPressSeconds) ? "" : alert ? underAlert : "nothing there takes a long press";
+    case Kind::LongPressText:
+      return driver_.longPressText(c.text, kLongPressSeconds) ? "" : alert ? underAlert : "no view on screen shows that text";
     case Kind::Drag:
       return driver_.drag(c.point, c.delta) ? "" : underAlert;
     case Kind::Type:
@@ -149,12 +187,11 @@ std::string ScriptRunner::execute(const ScriptCommand& c) {
       if (!time_.wait(platform::Seconds(c.seconds))) return "the app's work threads did not come to rest";
       return "";
     case Kind::Screenshot: {
-      std::filesystem::path file = c.text;
-      if (file.is_relative()) file = options_.screenshotDir / file;
-      std::error_code ec;
-      if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
-      if (!driver_.writeSnapshot(file)) return "cannot write " + file.string();
-      out_ << "screenshot: " << file.string() << "\n";
+      std::string refused;
+      const auto file = screenshotFile(c.text, refused);
+      if (!file) return refused;
+      if (!driver_.writeSnapshot(*file)) return "cannot write " + file->string();
+      out_ << "screenshot: " << file->string() << "\n";
       return "";
     }
     case Kind::Outline:

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <iosfwd>
+#include <optional>
 #include <string>
 
 #include "app/ScriptCommand.h"
@@ -45,6 +46,10 @@ class ScriptRunner {
  private:
   // Carries out one command; the reason when it could not be done.
   std::string execute(const ScriptCommand& c);
+  // The file a screenshot of `name` goes to: inside the screenshots folder
+  // only (a relative name under it, or an absolute path in it; never "..").
+  // Makes the sub-folders it needs there; none when refused, with the reason.
+  std::optional<std::filesystem::path> screenshotFile(const std::string& name, std::string& refused) const;
   void printScreen(bool always);
   void printHeard();
   void fail(int number, const std::string& message);

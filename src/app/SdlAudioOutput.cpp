@@ -5,9 +5,13 @@
 #include <cstdio>
 #include <vector>
 
+#include "platform/sound/AlsaAudioOutput.h"
+
 namespace app {
 
 std::shared_ptr<SdlAudioOutput> SdlAudioOutput::open() {
+  // SDL's ALSA driver would let the library print its own lines first.
+  platform::AlsaAudioOutput::silenceLibraryErrors();
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
     std::fprintf(stderr, "busrider: no sound (%s); reminders are shown and recorded only\n", SDL_GetError());
     return nullptr;

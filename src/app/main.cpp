@@ -98,6 +98,9 @@ int runWindow(const CommandLine& options, shell::AppRunner& session) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Line by line even into a pipe (a terminal is so already), so that a
+  // reader sees each line as it happens, not when a buffer fills.
+  std::setvbuf(stdout, nullptr, _IOLBF, BUFSIZ);
   auto parsed = CommandLine::parse(std::vector<std::string>(argv + 1, argv + argc));
   if (auto* error = std::get_if<CommandLine::Error>(&parsed)) {
     say("busrider: " + error->message + " (see busrider --help)");

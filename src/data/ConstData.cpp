@@ -64,6 +64,18 @@ std::string ConstData::defaultQueryUrl() {
   return "http://" + platform::Config::instance().get(kQueryHostKey) + ":7080/tolmschedule/PhoneQueryAction";
 }
 
+std::string ConstData::mapKey() {
+  auto& config = platform::Config::instance();
+  config.setDefault(kMapKeyConfig, kDefaultMapKey);
+  return config.get(kMapKeyConfig);
+}
+
+std::string ConstData::speechSecretKey() {
+  auto& config = platform::Config::instance();
+  config.setDefault(kSpeechSecretKeyConfig, kDefaultSpeechSecretKey);
+  return config.get(kSpeechSecretKeyConfig);
+}
+
 std::string ConstData::queryUrl() { return read(&Texts::queryUrl); }
 void ConstData::setQueryUrl(const std::string& v) { write(&Texts::queryUrl, v); }
 std::string ConstData::queryServerBase() { return read(&Texts::queryServerBase); }

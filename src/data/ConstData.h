@@ -25,6 +25,16 @@ class ConstData {
   static constexpr const char* kQueryHostKey = "BUSRIDER_QUERY_HOST";
   static constexpr const char* kDefaultQueryHost = "127.0.0.1";
 
+  // The map kit's access key, which the speech synthesiser takes as its API
+  // key too, and the synthesiser's secret key: settings with built-in
+  // defaults, never printed.
+  static constexpr const char* kMapKeyConfig = "BUSRIDER_MAP_KEY";
+  static constexpr const char* kDefaultMapKey = "BRmapKit2015StatenIsland";
+  static constexpr const char* kSpeechSecretKeyConfig = "BUSRIDER_SPEECH_SECRET_KEY";
+  static constexpr const char* kDefaultSpeechSecretKey = "BRspeechKit2015StatenIslandVoice";
+  static std::string mapKey();
+  static std::string speechSecretKey();
+
   // "http://<query host>:7080/tolmschedule/PhoneQueryAction" until a city is
   // resolved; the city manager appends "!getVersion.shtml" etc.
   static std::string queryUrl();

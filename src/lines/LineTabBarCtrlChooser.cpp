@@ -118,9 +118,7 @@ void LineTabBarCtrl::switchDirection(int64_t sxx, const data::LineBean& line) {
   if (auto diagram = std::dynamic_pointer_cast<LineTableViewCtrl>(selected)) {
     diagram->showDirection(*_selectLine, line, directionSwitches_);
   } else if (auto stations = std::dynamic_pointer_cast<StationTableViewCtrl>(selected)) {
-    stations->_selectLine = _selectLine;
-    stations->_busLine = line;
-    if (stations->_tableResult) stations->_tableResult->reloadData();
+    stations->showDirection(_selectLine, line);
   } else if (auto buses = std::dynamic_pointer_cast<BusTableViewCtrl>(selected)) {
     buses->_selectLine = _selectLine;
     buses->_busLine = line;

@@ -141,25 +141,30 @@ void LineTableViewCtrl2::checkReminder(size_t passed, size_t next) {
   if (!_busLine || next >= _busLine->stations.size()) return;
   // The bus is between `passed` and the stop after it: a mark fires while it
   // lies 1 to N stops ahead, so a stop skipped between two polls is not missed.
-  const auto due = [&](int64_t mark) {
-    if (armedMark(mark) < 0) return false;
-    const int64_t ahead = mark - static_cast<int64_t>(passed);
-    return ahead >= 1 && ahead <= _offStaNum;
+  // The reminder names the marked stop and the stops still to go to it.
+  const auto ahead = [&](int64_t mark) -> int64_t {
+    if (armedMark(mark) < 0) return 0;
+    const int64_t stops = mark - static_cast<int64_t>(passed);
+    return stops >= 1 && stops <= _offStaNum ? stops : 0;
   };
-  const std::string name = _busLine->stations[next].stationName.value_or("");
-  if (due(_onStationIdx)) {
+  const auto nameOf = [&](int64_t mark) {
+    return _busLine->stations[static_cast<size_t>(mark)].stationName.value_or("");
+  };
+  if (const int64_t toBoard = ahead(_onStationIdx)) {
     platform::Console::print("该上车了！");
+    const std::string name = nameOf(_onStationIdx);
     _onStationIdx = -1;
-    textAndVoiceRemind(name);
-  } else if (due(_offStationIdx)) {
+    textAndVoiceRemind(name, toBoard);
+  } else if (const int64_t toAlight = ahead(_offStationIdx)) {
     platform::Console::print("该下车了！");
+    const std::string name = nameOf(_offStationIdx);
     _offStationIdx = -1;
-    textAndVoiceRemind(name);
+    textAndVoiceRemind(name, toAlight);
   }
 }
 
-void LineTableViewCtrl2::textAndVoiceRemind(const std::string& stationName) {
-  const std::string text = "距离" + stationName + "还有" + std::to_string(_offStaNum) + "站";
+void LineTableViewCtrl2::textAndVoiceRemind(const std::string& stationName, int64_t stops) {
+  const std::string text = "距离" + stationName + "还有" + std::to_string(stops) + "站";
   // Two seconds on the run loop's clock from this showing: a reminder that
   // follows soon after keeps its own two seconds.
   _waitHUD->labelText = text;
@@ -175,9 +180,8 @@ void LineTableViewCtrl2::initSynthesizer() {
   SpeechSynthesizer::shared()->setLogLevel(5);
   SpeechSynthesizer::shared()->setDelegate(
       std::dynamic_pointer_cast<platform::SpeechSynthesizerDelegate>(weak_from_this().lock()));
-  const auto& config = platform::Config::instance();
-  SpeechSynthesizer::shared()->setApiKey(config.get(SpeechSynthesizer::kApiKeyConfig),
-                                         config.get(SpeechSynthesizer::kSecretKeyConfig));
+  // The API key is the map kit's access key.
+  SpeechSynthesizer::shared()->setApiKey(data::ConstData::mapKey(), data::ConstData::speechSecretKey());
   SpeechSynthesizer::shared()->setServerTimeout(platform::Seconds(10.0));
   SpeechSynthesizer::shared()->setOfflineDataPaths(platform::Bundle::pathForResource("speech_text", "dat"),
                                                    platform::Bundle::pathForResource("speech_female", "dat"));

@@ -84,8 +84,8 @@ class LineTableViewCtrl2 : public DiagramViewCtrl, public platform::SpeechSynthe
   // The reminder check of the chosen bus between the stops of index `passed`
   // and `next`: fires at most one reminder.
   void checkReminder(size_t passed, size_t next);
-  // Starts a reminder naming the stop `stationName`.
-  void textAndVoiceRemind(const std::string& stationName);
+  // Starts a reminder: the stop `stationName` is `stops` stops away.
+  void textAndVoiceRemind(const std::string& stationName, int64_t stops);
   // Sets up the shared speech synthesiser with this screen as its delegate.
   void initSynthesizer();
 

@@ -41,6 +41,7 @@ void SearchTabViewCtrl::viewDidLoad() {
   _searchDisplay = SearchDisplayController::create(_searchBar, this);
   _searchDisplay->setSearchResultsDataSource(this);
   _searchDisplay->setSearchResultsDelegate(this);
+  _searchDisplay->setDelegate(this);
 
   // The table ends above the container's tab bar.
   auto tabs = tabBarController();
@@ -76,6 +77,13 @@ void SearchTabViewCtrl::showSearchView() {
     _masterView->setFrame({0, ConstData::statusBarHeight, bounds.width(), bounds.height()});
   if (_searchDisplay) _searchDisplay->setActive_animated(true, false);
   _bMask = true;
+}
+
+void SearchTabViewCtrl::searchDisplayControllerDidEndSearch(SearchDisplayController&) {
+  // While on show the end is this screen's own dissmissSearchView.
+  if (!_bMask || isAppearing()) return;
+  dissmissSearchView();
+  endSearchBarEditing();
 }
 
 void SearchTabViewCtrl::dissmissSearchView() {

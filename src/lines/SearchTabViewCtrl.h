@@ -26,7 +26,8 @@ namespace lines {
 class SearchTabViewCtrl : public platform::ui::ViewController,
                           public platform::ui::SearchBarDelegate,
                           public platform::ui::TableViewDataSource,
-                          public platform::ui::TableViewDelegate {
+                          public platform::ui::TableViewDelegate,
+                          public platform::ui::SearchDisplayDelegate {
  public:
   void viewDidLoad() override;
   void viewWillAppear(bool animated) override;
@@ -41,6 +42,9 @@ class SearchTabViewCtrl : public platform::ui::ViewController,
   // Search mode on and off.
   void showSearchView();
   void dissmissSearchView();
+  // Search mode ended by the platform (the screen left while searching):
+  // the screen takes its browsing layout again.
+  void searchDisplayControllerDidEndSearch(platform::ui::SearchDisplayController& controller) override;
 
   // Both tables: the history table is the one held in `_tableResult`, any
   // other table is the search display's results table.

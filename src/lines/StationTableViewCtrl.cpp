@@ -80,11 +80,21 @@ void StationTableViewCtrl::viewDidLoad() {
 }
 
 void StationTableViewCtrl::viewWillAppear(bool) {
-  if (auto tabs = _navCtrl.lock()) {
-    _selectLine = tabs->_selectLine;
-    _busLine = tabs->shownLine();
-  }
-  if (_tableResult) _tableResult->reloadData();
+  if (auto tabs = _navCtrl.lock())
+    showDirection(tabs->_selectLine, tabs->shownLine());
+  else if (_tableResult)
+    _tableResult->reloadData();
+}
+
+void StationTableViewCtrl::showDirection(const std::optional<data::LineBean>& selectLine,
+                                         const std::optional<data::LineBean>& line) {
+  const auto sxxOf = [](const std::optional<data::LineBean>& l) { return l ? l->sxx : std::nullopt; };
+  const bool another = sxxOf(_busLine) != sxxOf(line);
+  _selectLine = selectLine;
+  _busLine = line;
+  if (!_tableResult) return;
+  if (another) _tableResult->setContentOffset({0, -_tableResult->adjustedContentInset().top});
+  _tableResult->reloadData();
 }
 
 std::optional<double> StationTableViewCtrl::tableView_heightForHeaderInSection(TableView&, int) {

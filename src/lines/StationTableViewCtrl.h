@@ -49,6 +49,9 @@ class StationTableViewCtrl : public platform::ui::ViewController,
   // Takes the container's direction afresh and shows its current buses.
   void viewWillAppear(bool animated) override;
   void didReceiveMemoryWarning() override { ViewController::didReceiveMemoryWarning(); }
+  // Shows the given direction of the line; another direction than the one
+  // shown starts from the list's top.
+  void showDirection(const std::optional<data::LineBean>& selectLine, const std::optional<data::LineBean>& line);
 
   std::optional<double> tableView_heightForHeaderInSection(platform::ui::TableView& tableView, int section) override;
   std::shared_ptr<platform::ui::View> tableView_viewForHeaderInSection(platform::ui::TableView& tableView,

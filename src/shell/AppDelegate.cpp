@@ -31,9 +31,7 @@ bool AppDelegate::application_didFinishLaunchingWithOptions(platform::ui::Applic
                                                            const platform::ui::LaunchOptions&) {
   // 1. Map kit.
   _mapManager = std::make_shared<platform::map::MapManager>();
-  auto& config = platform::Config::instance();
-  config.setDefault(kMapKeyKey, kDefaultMapKey);
-  if (!_mapManager->start(config.get(kMapKeyKey))) Console::print("manager start failed!");
+  if (!_mapManager->start(ConstData::mapKey())) Console::print("manager start failed!");
   // Its searches are answered on the device from the current city's data.
   trip::DeviceMapKit::install();
 

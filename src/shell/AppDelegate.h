@@ -6,6 +6,7 @@
 #include <string>
 
 #include "data/CityManager.h"
+#include "data/ConstData.h"
 #include "data/records/AdvertBean.h"
 #include "data/records/SwitchCity.h"
 #include "platform/core/NotificationCenter.h"
@@ -33,8 +34,8 @@ class AppDelegate : public platform::ui::Responder, public platform::ui::Applica
   // Configuration: the host whose reachability is watched, and the map kit's
   // access key (a secret: never printed).
   static constexpr const char* kReachabilityHostKey = "BUSRIDER_REACHABILITY_HOST";
-  static constexpr const char* kMapKeyKey = "BUSRIDER_MAP_KEY";
-  static constexpr const char* kDefaultMapKey = "BRmapKit2015StatenIsland";
+  static constexpr const char* kMapKeyKey = data::ConstData::kMapKeyConfig;
+  static constexpr const char* kDefaultMapKey = data::ConstData::kDefaultMapKey;
   static constexpr double kSplashSeconds = 10.0;
 
   // The launch sequence; always true.

@@ -3,6 +3,7 @@
 #include <mutex>
 
 #include "data/ConstData.h"
+#include "platform/core/NotificationCenter.h"
 #include "platform/core/RunLoop.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
@@ -167,6 +168,7 @@ void CityViewCtrl::reSetParams2(const std::weak_ptr<ui::Object>& weak, const std
     cityMan->setCurrentSwitchCity(records.front());
   }
   cityMan->loadInterface(true);
+  platform::NotificationCenter::defaultCenter().postNotification({kCityStoredNotification, {}});
   RunLoop::main().post([weak] {
     if (auto me = std::static_pointer_cast<CityViewCtrl>(weak.lock()); me && me->_waitHUD)
       me->_waitHUD->removeFromSuperview();

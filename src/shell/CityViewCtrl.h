@@ -33,6 +33,10 @@ class CityViewCtrl : public platform::ui::ViewController,
                      public platform::ui::PickerViewDelegate,
                      public platform::ui::AlertViewDelegate {
  public:
+  // Posted (to the main thread) when a switch has stored its city and
+  // loaded its menu, whichever screen is on show then.
+  static constexpr const char* kCityStoredNotification = "CityViewCtrlCityStored";
+
   CityViewCtrl();
 
   void loadView() override;

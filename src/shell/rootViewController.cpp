@@ -5,6 +5,7 @@
 #include "data/ConstData.h"
 #include "platform/core/Console.h"
 #include "platform/core/DeviceId.h"
+#include "platform/core/NotificationCenter.h"
 #include "platform/core/RunLoop.h"
 #include "platform/graphics/Bundle.h"
 #include "platform/net/HttpClient.h"
@@ -83,6 +84,13 @@ void rootViewController::viewDidLoad() {
                                               ui::targetAction(this, &rootViewController::busBtDown));
   navigationItem()->leftBarButtonItem = cityBt;
   navigationItem()->rightBarButtonItem = busBt;
+  // A switch may end while the city screen is left, or under another screen:
+  // the button, the menu and the banner follow the city it stored then.
+  std::weak_ptr<ui::Object> weak = weak_from_this();
+  platform::NotificationCenter::defaultCenter().addObserver(
+      weak, CityViewCtrl::kCityStoredNotification, [weak](const platform::Notification&) {
+        if (auto me = std::static_pointer_cast<rootViewController>(weak.lock())) me->showCurrentCity();
+      });
 
   setUpBanner();
 
@@ -135,7 +143,11 @@ void rootViewController::viewWillAppear(bool animated) {
     return;
   }
   if (!_bCityViewReturn) return;
-  if (cityBt->title() == ConstData::curCityName()) return;
+  showCurrentCity();
+}
+
+void rootViewController::showCurrentCity() {
+  if (!cityBt || cityBt->title() == ConstData::curCityName()) return;
   cityBt->setTitle(ConstData::curCityName());
   loadCollectData();
   if (_scrollView) _scrollView->removeFromSuperview();

@@ -60,6 +60,9 @@ class rootViewController : public platform::ui::ViewController,
 
   // The banner.
   void loadPageViewImage();
+  // The button, the menu and the banner of the city now current, when it is
+  // another than the button shows.
+  void showCurrentCity();
   void addTimer();
   void removeTimer();
   void nextImage();

@@ -88,7 +88,9 @@ TEST_F(BusriderProgramTest, TheTourScriptWalksTheScreensAndWritesScreenshots) {
   EXPECT_NE(after(out, "tab \"车辆\"").find("\"车辆目前位置\""), std::string::npos) << after(out, "tab \"车辆\"");
   // The ride: both marks set on the diagram, bus 100520 chosen in the bus
   // list; its reminders come one stop before each mark, on the server's time
-  // that moved with the tour's, each with three sounds and the text spoken.
+  // that moved with the tour's, each naming its marked stop (boarding at
+  // RICHMOND TERR/JEWETT AV, alighting at RICHMOND TERR/NORTH ST) with three
+  // sounds and the text spoken.
   EXPECT_NE(after(out, "tap 279 400").find("\"请切换到车列表选择车辆\""), std::string::npos) << after(out, "tap 279 400");
   const std::string boarding = after(out, "wait 25");
   EXPECT_NE(boarding.find("\n该上车了！\n"), std::string::npos) << boarding;
@@ -155,6 +157,55 @@ TEST_F(BusriderProgramTest, SigtermEndsAScriptFromStandardInputCleanly) {
   ASSERT_EQ(again.wait(60s), 0) << again.errors();
   EXPECT_NE(after(again.output(), "outline").find("Button (8,7,111,30) \"Staten Island\""), std::string::npos)
       << again.output();
+}
+
+// An operator's script reaches what a rider's finger reaches: the search
+// bar's 取消, a row of the station list by its stop name, and the map picker
+// by a long press; each line comes out as it happens, even into a pipe.
+TEST_F(BusriderProgramTest, AScriptReachesTheCancelButtonTheStationRowsAndTheMapPicker) {
+  testsupport::BusDataServer server;
+  ChildProcess run(program_, {"--script", "-", "--virtual-clock", "--server-clock",
+                              server.storeBase() + "/_control/time", "--screenshots", (dir_ / "shots").string()},
+                   env(server), dir_, true);
+  ASSERT_TRUE(run.waitForOutput("== start", 60s)) << run.errors();
+  run.write(
+      "wait 2\ntap 选择城市\ntap 选择城市\ntap 完成\nback\nwait 2\ntap 公交车\n"
+      "tap 请输入公交线路\ntap 取消\n"
+      "tap 请输入公交线路\ntype S40\ntap S40 SAINT GEORGE FERRY\nwait 10\ntab 站点\n"
+      "tap RICHMOND TERR/WALL ST\nwait 3\nback\n"
+      "tab 换乘\ntap 地图\nwait 1\nlongpress 160,300\nwait 1\nscreenshot map-picker.png\n"
+      "screenshot ../outside.png\n");
+  ASSERT_TRUE(run.waitForOutput("== 24: screenshot", 120s)) << run.errors() << run.output();
+  const std::string out = run.output();
+  // 取消 ends the search: the history table shows again under the bar.
+  EXPECT_NE(after(out, "tap \"取消\"").find("\"最近搜索\""), std::string::npos) << after(out, "tap \"取消\"");
+  EXPECT_NE(after(out, "tap \"取消\"").find("NavigationBar (0,20,320,44)"), std::string::npos);
+  EXPECT_EQ(after(out, "tap \"取消\"").find("(screen unchanged)"), std::string::npos);
+  // The row of the stop: its arrival is asked for.
+  EXPECT_NE(after(out, "tap \"RICHMOND TERR/WALL ST\"").find("站点id="), std::string::npos)
+      << after(out, "tap \"RICHMOND TERR/WALL ST\"");
+  // The long press drops the picker's pin.
+  EXPECT_EQ(after(out, "longpress 160,300").find("(screen unchanged)"), std::string::npos)
+      << after(out, "longpress 160,300");
+  EXPECT_TRUE(fs::is_regular_file(dir_ / "shots" / "map-picker.png"));
+  const std::string errors = run.errors();
+  for (const char* line : {"script line 9:", "script line 15:", "script line 21:"})
+    EXPECT_EQ(errors.find(line), std::string::npos) << errors;
+  EXPECT_NE(errors.find("script line 24: screenshot \"../outside.png\": refused: a screenshot name may not hold"),
+            std::string::npos)
+      << errors;
+  EXPECT_FALSE(fs::exists(dir_ / "outside.png"));
+
+  // On the real clock: the echo of a long wait is out while the wait runs.
+  run.signal(SIGTERM);
+  EXPECT_EQ(run.wait(60s), 1) << "a line failed: " << run.errors();
+  ChildProcess slow(program_, {"--script", "-"}, env(server), dir_, true);
+  slow.write("wait 6\nquit\n");
+  ASSERT_TRUE(slow.waitForOutput("== 1: wait 6\n", 60s)) << slow.errors();
+  EXPECT_EQ(after(slow.output(), "wait 6").find("Window (0,0,320,568)"), std::string::npos)
+      << "the screen after the wait is not there yet";
+  slow.closeInput();
+  EXPECT_EQ(slow.wait(60s), 0) << slow.errors();
 }
 
 TEST_F(BusriderProgramTest, WithoutAServerTheAppShowsItsOwnAlertsAndEnds) {

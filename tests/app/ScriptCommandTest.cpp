@@ -29,6 +29,12 @@ TEST(ScriptCommandTest, ReadsEveryCommand) {
       {"tap \"40 2\"", Kind::TapText, "40 2"},
       {"tap 40", Kind::TapText, "40"},
       {"tap \" padded \\\"q\\\" \\\\ \"", Kind::TapText, " padded \"q\" \\ "},
+      {"longpress 160,300", Kind::LongPressPoint, "", 160, 300},
+      {"longpress 160, 300.5", Kind::LongPressPoint, "", 160, 300.5},
+      {"longpress 160 300", Kind::LongPressPoint, "", 160, 300},
+      {"longpress 地图选点", Kind::LongPressText, "地图选点"},
+      {"longpress \"160,300\"", Kind::LongPressText, "160,300"},
+      {"longpress 160,", Kind::LongPressText, "160,"},
       {"drag 160 400 0 -300", Kind::Drag, "", 160, 400, 0, -300},
       {"type S40", Kind::Type, "S40"},
       {"type 埃尔廷维尔", Kind::Type, "埃尔廷维尔"},
@@ -85,6 +91,7 @@ TEST(ScriptCommandTest, BadLinesSayWhatIsWrong) {
       {"quit please", "quit takes no argument"},
       {"alert", "alert: the button (title or index) missing"},
       {"screenshot", "screenshot: the PNG file missing"},
+      {"longpress", "longpress: a point (X,Y) or a text missing"},
   };
   for (const auto& [line, message] : cases) {
     auto parsed = ScriptCommand::parse(line);
@@ -94,7 +101,7 @@ TEST(ScriptCommandTest, BadLinesSayWhatIsWrong) {
 }
 
 TEST(ScriptCommandTest, TheEchoReadsBackAsTheSameCommand) {
-  for (const std::string line : {"tap 10 20", "tap \"40 2\"", "tap \"a \\\"b\\\"\"", "drag 1 2 -3 4.5", "type S40",
+  for (const std::string line : {"tap 10 20", "longpress 10,20", "longpress \"1,2\"", "tap \"40 2\"", "tap \"a \\\"b\\\"\"", "drag 1 2 -3 4.5", "type S40",
                                  "delete 2", "alert YES", "tab 站点", "wait 1.5", "screenshot a b.png", "back"}) {
     const auto first = std::get<ScriptCommand>(ScriptCommand::parse(line));
     const auto again = std::get<ScriptCommand>(ScriptCommand::parse(first.describe()));

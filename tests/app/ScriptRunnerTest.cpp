@@ -145,7 +145,9 @@ TEST_F(ScriptRunnerTest, OnTheVirtualClockAWaitFiresTimersAndWaitsForBusyWorkThr
   });
   const auto real = std::chrono::steady_clock::now();
   EXPECT_EQ(run("wait 600\n"), 0) << err_.str();
-  EXPECT_LT(std::chrono::steady_clock::now() - real, std::chrono::seconds(5)) << "ten minutes in a moment";
+  // Ten minutes pass in far less than a minute (a tenth of them), however
+  // loaded the machine: a wait on the real clock takes all ten.
+  EXPECT_LT(std::chrono::steady_clock::now() - real, std::chrono::seconds(60)) << "ten minutes in a moment";
   poller->invalidate();
   EXPECT_EQ(ticks.size(), 120u);
   EXPECT_DOUBLE_EQ(ticks.back(), 600);
@@ -257,6 +259,71 @@ TEST_F(ScriptRunnerTest, OnTheRealClockAWaitRunsTheRunLoop) {
   timer->invalidate();
   EXPECT_GE(ticks, 5);
   platform::RunLoop::main().clock().setVirtual(true);
+}
+
+// A screenshot goes into the screenshots folder and nowhere else: a name
+// with "..", an absolute path elsewhere, or a link inside the folder that
+// leads out is refused with its reason, and no folder is made outside.
+TEST_F(ScriptRunnerTest, ScreenshotsGoOnlyIntoTheScreenshotsFolder) {
+  namespace fs = std::filesystem;
+  const fs::path outside = testsupport::makeTempDir("busrider-outside-");
+  fs::remove_all(shots_ / "inside");
+  fs::remove(shots_ / "leads-out");
+  fs::create_directories(shots_);
+  fs::create_directory_symlink(outside, shots_ / "leads-out");
+  struct Case {
+    std::string name;
+    std::optional<fs::path> written;  // none: refused
+  };
+  const std::vector<Case> cases = {
+      {"inside/a.png", shots_ / "inside" / "a.png"},
+      {(shots_ / "inside" / "b.png").string(), shots_ / "inside" / "b.png"},
+      {"../escape.png", std::nullopt},
+      {"inside/../../escape.png", std::nullopt},
+      {(outside / "made" / "x.png").string(), std::nullopt},
+      {"leads-out/made/x.png", std::nullopt},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    out_.str("");
+    err_.str("");
+    const int failures = run("screenshot \"" + c.name + "\"\n");
+    EXPECT_EQ(failures, c.written ? 0 : 1) << err_.str();
+    if (c.written) {
+      EXPECT_TRUE(fs::is_regular_file(*c.written));
+      EXPECT_NE(out_.str().find("screenshot: " + c.written->string()), std::string::npos) << out_.str();
+    } else {
+      EXPECT_NE(err_.str().find(": refused: "), std::string::npos) << err_.str();
+      EXPECT_EQ(out_.str().find("screenshot: "), std::string::npos);
+    }
+  }
+  EXPECT_FALSE(fs::exists(shots_.parent_path() / "escape.png"));
+  EXPECT_TRUE(fs::is_empty(outside)) << "no folder made outside";
+  fs::remove(shots_ / "leads-out");
+  fs::remove_all(outside);
+}
+
+// The search bar's cancel button is reached by its text while the bar is
+// being edited; a long press goes to a point or to the view showing a text.
+TEST_F(ScriptRunnerTest, TapReachesTheCancelButtonAndLongPressFindsPointsAndTexts) {
+  EXPECT_EQ(run("tap 请输入公交线路\ntap 取消\n"), 0) << err_.str();
+  EXPECT_FALSE(lineSearch_->_bMask) << "search mode ended by 取消";
+  EXPECT_FALSE(nav_->isNavigationBarHidden());
+  EXPECT_EQ(after(1).find("(screen unchanged)"), std::string::npos);
+  EXPECT_EQ(after(2).find("(screen unchanged)"), std::string::npos);
+
+  out_.str("");
+  const int failures = run(
+      "longpress 160,300\n"
+      "longpress 请输入公交线路\n"
+      "longpress 不存在的站\n"
+      "longpress 400,10\n");
+  EXPECT_EQ(errors(), (std::vector<std::string>{
+                          "script line 3: longpress \"不存在的站\": no view on screen shows that text",
+                          "script line 4: longpress 400,10: the point is off the screen (320 x 568)",
+                      }));
+  EXPECT_EQ(failures, 2);
+  EXPECT_TRUE(lineSearch_->_bMask) << "held on the search field, as a tap";
 }
 
 }  // namespace

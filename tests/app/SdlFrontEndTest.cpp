@@ -2,14 +2,60 @@
 
 #include <SDL.h>
 
+#include <algorithm>
+#include <atomic>
+#include <condition_variable>
 #include <cstdlib>
+#include <mutex>
+#include <thread>
 
 #include "FrontEndTest.h"
+#include "app/SdlAudioOutput.h"
 #include "app/SdlFrontEnd.h"
 #include "platform/core/RunLoop.h"
 #include "platform/core/Thread.h"
 
 namespace {
+
+// Ends a front-end's loop from a thread of its own should the loop still run
+// after `limit` of real time (a hang), so that the case fails with its own
+// message instead of waiting for the test driver's time-out. A loop that ends
+// by itself first cancels it; it is over when it goes out of scope.
+class LoopWatchdog {
+ public:
+  LoopWatchdog(app::SdlFrontEnd& front, std::chrono::seconds limit)
+      : front_(std::make_shared<app::SdlFrontEnd*>(&front)), thread_([this, limit] {
+          std::unique_lock lock(mutex_);
+          if (ended_.wait_for(lock, limit, [this] { return over_; })) return;
+          fired_ = true;
+          // The post wakes the loop's wait, as any work thread's post does.
+          // It may run after the watchdog is over: it then stops nothing.
+          platform::RunLoop::main().post([front = front_] {
+            if (*front) (*front)->stop();
+          });
+        }) {}
+  ~LoopWatchdog() {
+    {
+      std::lock_guard lock(mutex_);
+      over_ = true;
+    }
+    ended_.notify_all();
+    thread_.join();
+    *front_ = nullptr;  // main thread, as the posted task
+  }
+  LoopWatchdog(const LoopWatchdog&) = delete;
+  LoopWatchdog& operator=(const LoopWatchdog&) = delete;
+  // Whether the loop had to be ended for the case.
+  bool fired() const { return fired_; }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable ended_;
+  bool over_ = false;
+  std::atomic<bool> fired_{false};
+  std::shared_ptr<app::SdlFrontEnd*> front_;
+  std::thread thread_;  // last: it uses the members above
+};
 
 // The window front-end on SDL's display-less video driver: the same window,
 // renderer and event handling as on a desktop, events fed by the test.
@@ -100,23 +146,37 @@ TEST_F(SdlFrontEndTest, TheLoopWakesForTimersAndForPostsFromWorkThreads) {
   auto& loop = platform::RunLoop::main();
   loop.clock().setVirtual(false);
   // Nothing else is due: only the work thread's post can end the wait.
-  platform::Thread::detachNew("threadFun:", [this] {
+  bool posted = false;
+  platform::Thread::detachNew("threadFun:", [this, &posted] {
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    platform::RunLoop::main().post([this] { front_->stop(); });
+    platform::RunLoop::main().post([this, &posted] {
+      posted = true;
+      front_->stop();
+    });
   });
-  front_->run();
+  {
+    LoopWatchdog watchdog(*front_, std::chrono::seconds(60));
+    front_->run();
+    EXPECT_FALSE(watchdog.fired()) << "the post did not wake the wait";
+  }
+  EXPECT_TRUE(posted);
   waitForThreads();
 
-  // A timer due in 50 ms ends the next wait.
+  // A timer due in 50 ms ends the next wait: well within 20 s however loaded
+  // the machine, where a wait counted in seconds instead would take 50.
   bool fired = false;
   auto timer = platform::Timer::scheduled(platform::Seconds(0.05), false, [&](platform::Timer&) {
     fired = true;
     front_->stop();
   });
   const auto start = std::chrono::steady_clock::now();
-  front_->run();
+  {
+    LoopWatchdog watchdog(*front_, std::chrono::seconds(60));
+    front_->run();
+    EXPECT_FALSE(watchdog.fired()) << "the timer did not end the wait";
+  }
   EXPECT_TRUE(fired);
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
   loop.clock().setVirtual(true);
 }
 
@@ -175,8 +235,29 @@ TEST_F(SdlFrontEndTest, ClosingTheWindowEndsTheLoop) {
   SDL_Event quit{};
   quit.type = SDL_QUIT;
   SDL_PushEvent(&quit);
-  front_->run();
-  SUCCEED();
+  {
+    // Nothing else would end it: a loop that passed the close by runs on
+    // until the watchdog ends it.
+    LoopWatchdog watchdog(*front_, std::chrono::seconds(30));
+    front_->run();
+    EXPECT_FALSE(watchdog.fired()) << "the loop went on after the window was closed";
+  }
+  SDL_PumpEvents();
+  EXPECT_EQ(SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_QUIT, SDL_QUIT), 0) << "the close was taken";
+}
+
+// Without a sound device the window says so in one line of its own: the
+// sound library's own error lines are not printed.
+TEST(SdlAudioOutputTest, WithoutASoundDeviceOnlyOurOneLineIsPrinted) {
+  setenv("SDL_AUDIODRIVER", "alsa", 1);
+  testing::internal::CaptureStderr();
+  auto output = app::SdlAudioOutput::open();
+  const std::string err = testing::internal::GetCapturedStderr();
+  unsetenv("SDL_AUDIODRIVER");
+  if (output) GTEST_SKIP() << "this machine has a sound device";
+  EXPECT_EQ(err.find("ALSA lib"), std::string::npos) << err;
+  EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+  EXPECT_EQ(err.rfind("busrider: no sound", 0), 0u) << err;
 }
 
 }  // namespace

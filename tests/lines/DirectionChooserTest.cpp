@@ -149,4 +149,46 @@ TEST_F(DirectionChooserTest, EachTabShowsTheDirectionOfTheContainerWhenItAppears
   EXPECT_EQ(stations->_tableResult->numberOfRowsInSection(0), 7);
 }
 
+// The rider scrolled the station list halfway down, then switches direction:
+// the new direction shows from its first stop, whether the list is on show
+// at the switch or appears after it; coming back in the same direction keeps
+// the place.
+TEST_F(DirectionChooserTest, AfterASwitchTheStationListShowsTheNewDirectionFromItsTop) {
+  struct Case {
+    const char* what;
+    bool onShow;  // the station list is the tab on show at the switch
+  };
+  const Case cases[] = {{"switched on the station list", true}, {"switched on the diagram", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    openSynthetic(30, 30, 1);
+    auto stations = containerTab<lines::StationTableViewCtrl>(1);
+    auto& table = *stations->_tableResult;
+    const double top = table.contentOffset().y;
+    app_->drag(table.convertPointToWindow({160, 300}), {0, -600});
+    settle();
+    const double scrolled = table.contentOffset().y;
+    ASSERT_GT(scrolled, top + 300) << "scrolled halfway down";
+    ASSERT_TRUE(app_->selectTab(0));
+    ASSERT_TRUE(app_->selectTab(1));
+    EXPECT_EQ(table.contentOffset().y, scrolled) << "the same direction keeps its place";
+    if (!c.onShow) {
+      ASSERT_TRUE(app_->selectTab(0));
+    }
+    container_->ShangXingClick();
+    if (!c.onShow) {
+      ASSERT_TRUE(app_->selectTab(1));
+    }
+    app_->layout();
+    EXPECT_EQ(stations->_busLine->sxx, 1);
+    EXPECT_EQ(table.contentOffset().y, top);
+    EXPECT_TRUE(app_->showsText("站30")) << "the first stop of direction 1";
+    if (c.onShow) {
+      EXPECT_TRUE(app_->writeSnapshot(snapshotPath("line-stations-after-switch.png")));
+    }
+    nav_->popViewControllerAnimated(false);
+    advance(platform::Seconds(11));
+  }
+}
+
 }  // namespace

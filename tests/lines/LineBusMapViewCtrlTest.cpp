@@ -112,7 +112,9 @@ TEST_F(LineBusMapViewCtrlTest, StopsWithoutAPositionEndThePinsAndTheRoute) {
     auto map = openMap(line);
     EXPECT_EQ(types(map->_staItems), c.types) << c.stops << "/" << c.zeroAt;
     EXPECT_EQ(polyline(*map)->pointCount(), c.types.size());
-    if (c.types.empty()) EXPECT_EQ(map->_mapView->centerCoordinate(), (platform::map::Coordinate2D{0, 0}));
+    if (c.types.empty()) {
+      EXPECT_EQ(map->_mapView->centerCoordinate(), (platform::map::Coordinate2D{0, 0}));
+    }
     nav_->popViewControllerAnimated(false);
   }
 }

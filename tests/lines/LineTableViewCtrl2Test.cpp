@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "LineDetailTest.h"
+#include "data/ConstData.h"
 #include "lines/LineTableViewCtrl2.h"
 #include "lines/ReminderSequence.h"
 #include "platform/core/Config.h"
@@ -109,16 +110,25 @@ TEST_F(LineTableViewCtrl2Test, AMarkFiresOnceWhenTheBusIsOneToNStopsBeforeItAndN
   const std::vector<Case> cases = {
       {"direction 0, one stop ahead: the next stop is the marked one", 10, 0, 1, 4, -1,
        {{3, "", ""}, {4, kBoard, "距离站5还有1站"}, {4, "", ""}, {5, "", ""}}},
-      {"direction 1, two stops ahead of the alighting stop, named by the next stop", 12, 1, 2, -1, 7,
-       {{8, "", ""}, {7, kAlight, "距离站6还有2站"}, {6, "", ""}}},
+      {"direction 1, N 2, two stops before the alighting stop, which the text names", 12, 1, 2, -1, 7,
+       {{8, "", ""}, {7, kAlight, "距离站5还有2站"}, {6, "", ""}}},
       {"direction 1, boarding", 10, 1, 1, 5, -1, {{7, "", ""}, {6, kBoard, "距离站5还有1站"}, {5, "", ""}}},
-      {"a stop skipped between two polls still fires", 10, 0, 2, 6, -1,
-       {{3, "", ""}, {6, kBoard, "距离站7还有2站"}, {7, "", ""}}},
-      {"exactly N stops before fires", 10, 0, 3, 6, -1, {{3, "", ""}, {4, kBoard, "距离站5还有3站"}}},
+      {"a stop skipped between two polls still fires, counting the stops left", 10, 0, 2, 6, -1,
+       {{3, "", ""}, {6, kBoard, "距离站7还有1站"}, {7, "", ""}}},
+      {"direction 0, N 3, exactly three stops before", 10, 0, 3, 6, -1,
+       {{3, "", ""}, {4, kBoard, "距离站7还有3站"}}},
+      {"direction 0, N 3, first seen one stop before", 10, 0, 3, 6, -1, {{6, kBoard, "距离站7还有1站"}}},
+      {"direction 0, N 2, exactly two stops before", 10, 0, 2, 6, -1,
+       {{4, "", ""}, {5, kBoard, "距离站7还有2站"}}},
+      {"direction 1, N 3, exactly three stops before", 10, 1, 3, -1, 4,
+       {{10, "", ""}, {9, kAlight, "距离站6还有3站"}}},
+      {"direction 1, N 3, first seen two stops before", 10, 1, 3, 5, -1,
+       {{7, kBoard, "距离站5还有2站"}, {6, "", ""}}},
+      {"direction 1, N 2, first seen one stop before", 10, 1, 2, 5, -1, {{6, kBoard, "距离站5还有1站"}}},
       {"a bus at or past the marked stop fires nothing", 10, 0, 3, 4, -1, {{5, "", ""}, {7, "", ""}, {9, "", ""}}},
       {"the first stop never fires", 10, 0, 1, 0, -1, {{1, "", ""}, {2, "", ""}}},
       {"boarding first, one reminder a pass", 10, 0, 2, 5, 6,
-       {{5, kBoard, "距离站6还有2站"}, {5, kAlight, "距离站6还有2站"}, {5, "", ""}}},
+       {{5, kBoard, "距离站6还有1站"}, {5, kAlight, "距离站7还有2站"}, {5, "", ""}}},
       {"marks beyond the stops do nothing", 10, 0, 3, 25, 10, {{8, "", ""}, {9, "", ""}}},
   };
   for (const auto& c : cases) {
@@ -270,7 +280,7 @@ TEST_F(LineTableViewCtrl2Test, RidingTowardsAMarkRemindsOnceWithTextSoundsAndSpe
     }
     ASSERT_EQ(printed(fired), 1) << consoleText();
     EXPECT_EQ(mark - passedThen, offStaNum) << "the bus stops at every stop: exactly N before";
-    const std::string text = "距离" + *line.stations[static_cast<size_t>(passedThen + 1)].stationName + "还有" +
+    const std::string text = "距离" + *line.stations[static_cast<size_t>(mark)].stationName + "还有" +
                              std::to_string(offStaNum) + "站";
     EXPECT_EQ(ride_->_waitHUD->labelText, text);
     EXPECT_TRUE(overlayShown(text));
@@ -369,11 +379,32 @@ TEST_F(LineTableViewCtrl2Test, AReminderFinishesAfterTheRiderLeavesAndTheGoneScr
   EXPECT_EQ(RunLoop::main().pendingTimers(), 0u);
 }
 
+// A launch with no key settings: the synthesiser takes the map kit's built-in
+// access key as its API key and the built-in secret key, and prints neither.
+TEST_F(LineTableViewCtrl2Test, WithoutKeySettingsTheBuiltInKeysAreSetAndNeverPrinted) {
+  ASSERT_EQ(std::string(data::ConstData::kDefaultMapKey).size(), 24u);
+  ASSERT_EQ(std::string(data::ConstData::kDefaultSpeechSecretKey).size(), 32u);
+  testing::internal::CaptureStderr();
+  openRide(syntheticLine(10, 0), 301, 4, -1);
+  const std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_TRUE(SpeechSynthesizer::shared()->hasKeys());
+  EXPECT_EQ(data::ConstData::mapKey(), data::ConstData::kDefaultMapKey) << "one setting for both kits";
+  EXPECT_NE(err.find("speech: keys set"), std::string::npos) << err;
+  EXPECT_EQ(err.find("incomplete"), std::string::npos) << err;
+  for (const std::string& text : {err, consoleText()}) {
+    EXPECT_EQ(text.find(data::ConstData::kDefaultMapKey), std::string::npos);
+    EXPECT_EQ(text.find(data::ConstData::kDefaultSpeechSecretKey), std::string::npos);
+  }
+  ridePoll({bus(301, 0, 4)});
+  advance(Seconds(3));
+  EXPECT_EQ(spoken(), Strings{"距离站5还有1站"});
+}
+
 TEST_F(LineTableViewCtrl2Test, TheSettingsShapeTheReminderAndTheSynthesiserIsSetUpOnLoad) {
   auto& defaults = platform::UserDefaults::standard();
   auto& config = platform::Config::instance();
-  config.set(SpeechSynthesizer::kApiKeyConfig, "A1b2C3d4E5f6G7h8I9j0K1l2");
-  config.set(SpeechSynthesizer::kSecretKeyConfig, "0123456789abcdef0123456789abcdef");
+  config.set(data::ConstData::kMapKeyConfig, "A1b2C3d4E5f6G7h8I9j0K1l2");
+  config.set(data::ConstData::kSpeechSecretKeyConfig, "0123456789abcdef0123456789abcdef");
 
   // Never written: one stop ahead, the alert sound, speech.
   openRide(syntheticLine(10, 0), 301, 4, -1);
@@ -403,7 +434,7 @@ TEST_F(LineTableViewCtrl2Test, TheSettingsShapeTheReminderAndTheSynthesiserIsSet
   // A failing sentence: the error line with its code and description.
   engine_->failWith(platform::kSpeechSynthesisFailed);
   console_->clear();
-  ride_->textAndVoiceRemind("南门");
+  ride_->textAndVoiceRemind("南门", 1);
   advance(Seconds(3));
   waitForThreads();
   advance(Seconds(1));
@@ -425,7 +456,7 @@ TEST_F(LineTableViewCtrl2Test, TheSettingsShapeTheReminderAndTheSynthesiserIsSet
   ridePoll({bus(301, 0, 3)});
   EXPECT_EQ(ride_->_waitHUD->labelText, LineTableViewCtrl2::kDefaultRemindText) << "four stops ahead";
   ridePoll({bus(301, 0, 4)});
-  EXPECT_EQ(ride_->_waitHUD->labelText, "距离站5还有3站");
+  EXPECT_EQ(ride_->_waitHUD->labelText, "距离站7还有3站");
   advance(Seconds(10));
   EXPECT_EQ(SystemSound::history().size(), 3u);
   EXPECT_TRUE(spoken().empty());

@@ -61,8 +61,12 @@ TEST_F(LineTableViewCtrlTest, TheStopsSnakeFiveARowInAScrollingAreaThatClearsThe
   for (const auto& c : cases) {
     const auto points = d->getStationPoints(c.n);
     EXPECT_EQ(points.size(), static_cast<size_t>(c.n));
-    if (!c.points.empty()) EXPECT_EQ(points, c.points) << c.n;
-    if (c.n == 12) EXPECT_EQ(points[10], (Point{53, 211})) << "a third row runs left to right again";
+    if (!c.points.empty()) {
+      EXPECT_EQ(points, c.points) << c.n;
+    }
+    if (c.n == 12) {
+      EXPECT_EQ(points[10], (Point{53, 211})) << "a third row runs left to right again";
+    }
     EXPECT_EQ(d->_scrollView->contentSize(), (platform::Size{320, c.height})) << c.n;
   }
 }
@@ -97,6 +101,16 @@ TEST_F(LineTableViewCtrlTest, StopsNamesAndEndImagesAreMadeOnTheFirstDrawOnly) {
   EXPECT_EQ(names[0]->font(), platform::Font::fontWithName("Helvetica", 10));
   EXPECT_EQ(names[0]->numberOfLines(), 2);
   EXPECT_EQ(names[0]->transform().rotation, -0.3);
+  // Every name in that one size: a long one is not shrunk but ends its
+  // second line with "…".
+  for (const auto& name : names) {
+    EXPECT_EQ(name->drawnFont(), platform::Font::fontWithName("Helvetica", 10)) << name->text();
+    EXPECT_FALSE(name->isTruncated()) << name->text();
+  }
+  names[1]->setText("RICHMOND TERR/SAILORS SNUG HARBOR GATE");
+  EXPECT_EQ(names[1]->drawnFont(), platform::Font::fontWithName("Helvetica", 10));
+  EXPECT_TRUE(names[1]->isTruncated());
+  names[1]->setText("站2");
   const size_t views = d->_scrollView->subviews().size();
   poll({bus(1, 0, 3)});
   poll({bus(1, 0, 4)});
@@ -122,6 +136,18 @@ TEST_F(LineTableViewCtrlTest, BusViewsArePlacedByTheirStopsAndReusedFromPollToPo
   ASSERT_TRUE(code);
   EXPECT_EQ(code->text(), "501");
   EXPECT_EQ(code->frame(), Rect(0, 12, 32, 12));
+  // A number fits inside the bus picture: a long one in a smaller font.
+  for (const std::string number : {"501", "118527", "99999999"}) {
+    SCOPED_TRACE(number);
+    code->setText(number);
+    const auto font = code->drawnFont();
+    platform::TextStyle style = code->textStyle();
+    style.font = font;
+    EXPECT_LE(platform::TextLayout::measure(number, style, 0).width, placed.width());
+    EXPECT_GE(font.pointSize, 5.0);
+    EXPECT_EQ(font.pointSize < 10.0, number.size() > 5);
+  }
+  code->setText("501");
   // Past the last stop, at the first stop going the other way, k out of 1..n: not placed.
   for (size_t i = 1; i < 5; ++i) EXPECT_LT((*d->_busViews)[i]->frame().maxY(), 0.1) << i;
 

@@ -28,8 +28,6 @@ class ListTabsTest : public LineDetailTest {
       if (auto i = std::dynamic_pointer_cast<platform::ui::ImageView>(v); i && i->image() == image) return true;
     return false;
   }
-  // "3站,420米" → "3站".
-  static std::string stopsOf(const std::string& figures) { return figures.substr(0, figures.find(',')); }
   std::shared_ptr<platform::ui::TableViewCell> stationRow(int r) {
     auto& table = *stations()->_tableResult;
     return table.dataSource().lock()->tableView_cellForRowAtIndexPath(table, {0, r});
@@ -128,56 +126,62 @@ TEST_F(ListTabsTest, TheStationListsHeaderTapsAndOneArrivalRequestAtATime) {
 TEST_F(ListTabsTest, BusRowsTellTheStopPassedAndTheWayToTheTerminalOrTheMarkedStop) {
   openSynthetic(10, 10, 2);
   auto b = buses();
-  auto text = [&](const data::BusBean& x) { return b->rowText(x); };
-  const auto& up = container_->_line0.stations;
-  auto metres = [&](const data::BusBean& x, const data::StationBean& s) {
-    return data::BusMonitor::getDistance(*s.lng, *s.lat, *x.lng, *x.lat);
+  // The made-up stops lie on one meridian (74.10 W), 0.0009 degrees of
+  // latitude apart, and each bus stands at the stop it passed. On a meridian
+  // the great-circle distance is the radius times the difference of latitude:
+  // 6378137 m * 0.0009 * 3.14159 / 180 = 100.187 m a stop (pi as 3.14159, as
+  // the servers take it), so whole metres: 1 stop 100, 2 stops 200, 6 stops
+  // 601, 7 stops 701, 10 stops 1001.9 (1 km).
+  struct Case {
+    const char* name;
+    int64_t onIndex, offIndex;
+    data::BusBean bus;
+    std::string stop, target, figures;
+    bool button;
   };
-  // No mark: the terminal.
-  auto r = text(bus(1, 0, 3));
-  EXPECT_EQ(r.stop, "站3");
-  EXPECT_EQ(r.target, "距离站10(终点站）还有");
-  EXPECT_EQ(r.figures, BusTableViewCtrl::figuresText(7, metres(bus(1, 0, 3), up[9])));
-  EXPECT_FALSE(r.button);
-  // Boarding marked ahead, on the next stop, on the passed stop.
-  container_->_onIndex = 3;
-  r = text(bus(1, 0, 3));
-  EXPECT_EQ(r.target, "距离站4(上车）还有");
-  EXPECT_EQ(stopsOf(r.figures), "1站");
-  EXPECT_TRUE(r.button);
-  container_->_onIndex = 4;
-  EXPECT_EQ(stopsOf(text(bus(1, 0, 3)).figures), "2站");
-  container_->_onIndex = 2;
-  EXPECT_FALSE(text(bus(1, 0, 3)).button);
-  EXPECT_EQ(text(bus(1, 0, 3)).target, "距离站10(终点站）还有");
-  // Both marked: the alighting stop counts; once it is passed, the terminal.
-  container_->_onIndex = 6;
-  container_->_offIndex = 8;
-  r = text(bus(1, 0, 3));
-  EXPECT_EQ(r.target, "距离站9(下车）还有");
-  EXPECT_EQ(stopsOf(r.figures), "6站");
-  EXPECT_FALSE(text(bus(1, 0, 9)).button);
-  // Marks or buses outside the stops give the terminal text, never a crash.
-  container_->_offIndex = 40;
+  auto check = [&](const std::vector<Case>& cases) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(c.name);
+      container_->_onIndex = c.onIndex;
+      container_->_offIndex = c.offIndex;
+      const auto r = b->rowText(c.bus);
+      EXPECT_EQ(r.stop, c.stop);
+      EXPECT_EQ(r.target, c.target);
+      EXPECT_EQ(r.figures, c.figures);
+      EXPECT_EQ(r.button, c.button);
+    }
+  };
+  check({
+      {"no mark: the terminal", -1, -1, bus(1, 0, 3), "站3", "距离站10(终点站）还有", "7站,701米", false},
+      {"boarding on the next stop", 3, -1, bus(1, 0, 3), "站3", "距离站4(上车）还有", "1站,100米", true},
+      {"boarding two stops ahead", 4, -1, bus(1, 0, 3), "站3", "距离站5(上车）还有", "2站,200米", true},
+      {"boarding on the passed stop", 2, -1, bus(1, 0, 3), "站3", "距离站10(终点站）还有", "7站,701米", false},
+      // Both marked: the alighting stop counts; once it is passed, the terminal.
+      {"both marked", 6, 8, bus(1, 0, 3), "站3", "距离站9(下车）还有", "6站,601米", true},
+      {"alighting stop passed", 6, 8, bus(1, 0, 9), "站9", "距离站10(终点站）还有", "1站,100米", false},
+      // Marks outside the stops give the terminal text, never a crash.
+      {"marks outside the stops", -7, 40, bus(1, 0, 3), "站3", "距离站10(终点站）还有", "7站,701米", false},
+      {"a bus before the first stop", -7, 40, bus(1, 0, 0), "", "距离站10(终点站）还有", "10站,1公里", false},
+      // A bus of no direction: zero stops and metres.
+      {"a bus of no direction", -7, 40, bus(1, 7, 3), "站3", "距离站10(终点站）还有", "0站,0米", false},
+  });
   container_->_onIndex = -7;
-  EXPECT_FALSE(text(bus(1, 0, 3)).button);
-  EXPECT_EQ(text(bus(1, 0, 0)).stop, "");
-  EXPECT_EQ(text(bus(1, 0, 11)).stop, "");
-  // A bus of no direction: zero stops and metres.
-  EXPECT_EQ(text(bus(1, 7, 3)).figures, "0站,0米");
+  container_->_offIndex = 40;
+  EXPECT_EQ(b->rowText(bus(1, 0, 11)).stop, "") << "a bus past the last stop passed none of them";
 
-  // Direction 1 shown: the passed stop counts from the other end.
+  // Direction 1 shown: the passed stop counts from the other end (stop 3 is
+  // the eighth of ten), and the terminal is stop 1.
   container_->_offIndex = -1;
   container_->ShangXingClick();
   b->_selectLine = container_->_selectLine;
   b->_busLine = container_->_line1;
-  r = text(bus(1, 1, 3));
-  EXPECT_EQ(r.stop, container_->_line1.stations[7].stationName);
-  EXPECT_EQ(stopsOf(r.figures), "2站");
-  container_->_onIndex = 8;
-  EXPECT_EQ(stopsOf(text(bus(1, 1, 3)).figures), "1站");
-  container_->_onIndex = 7;
-  EXPECT_FALSE(text(bus(1, 1, 3)).button);
+  ASSERT_EQ(container_->_line1.stations[7].stationName, "站3");
+  check({
+      {"direction 1, no mark", -7, -1, bus(1, 1, 3), "站3", "距离站1(终点站）还有", "2站,200米", false},
+      {"direction 1, boarding on the next stop", 8, -1, bus(1, 1, 3), "站3", "距离站2(上车）还有", "1站,100米", true},
+      {"direction 1, boarding on the passed stop", 7, -1, bus(1, 1, 3), "站3", "距离站1(终点站）还有", "2站,200米",
+       false},
+  });
 }
 
 TEST_F(ListTabsTest, DistancesShowInMetresBelowOneKilometreAndInWholeKilometresFrom) {

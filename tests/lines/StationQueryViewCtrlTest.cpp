@@ -163,8 +163,21 @@ TEST_F(StationQueryViewCtrlTest, Snapshots) {
   choose("ELTINGVILLE", "ELTINGVILLE/TRANSIT CENTER");
   choose("VICTORY BLVD/BAY", "VICTORY BLVD/BAY ST");
   choose("YUKON", "RICHMOND AV/YUKON AV");
+  EXPECT_EQ(visibleTexts(history()), (std::vector<std::string>{"ELTINGVILLE/TRANSIT CENTER", "VICTORY BLVD/BAY ST",
+                                                               "RICHMOND AV/YUKON AV", "清空历史记录"}));
+  EXPECT_TRUE(app_->showsText("\"最近搜索\""));
   EXPECT_TRUE(app_->writeSnapshot(snapshotPath("station-search-history.png")));
+
   search("RICHMOND");
+  // 191 distinct stop names hold "RICHMOND"; they come in the order the stop
+  // table lists them (counted and listed from the stop table's file).
+  EXPECT_EQ(results().numberOfRowsInSection(0), 191);
+  EXPECT_EQ(visibleTexts(results()),
+            (std::vector<std::string>{"RICHMOND TERR/SOUTH AV", "RICHMOND TERR/POST LN", "RICHMOND TERR/ANDROS AV",
+                                      "RICHMOND TERR/HARBOR RD", "RICHMOND TERR/UNION AV", "RICHMOND TERR/VAN PELT AV",
+                                      "RICHMOND TERR/SIMONSON AV", "RICHMOND TERR/HOUSEMAN AV",
+                                      "RICHMOND TERR/GRANITE AV", "RICHMOND TERR/MORNINGSTAR RD",
+                                      "RICHMOND TERR/JOHN ST", "RICHMOND TERR/NICHOLAS AV"}));
   EXPECT_TRUE(app_->writeSnapshot(snapshotPath("station-search-results.png")));
 }
 

@@ -10,6 +10,9 @@
 #include "shell/VersionCheck.h"
 #include "shell/WebViewCtrl.h"
 #include "trip/screens/BusTabBarCtrl.h"
+#include "trip/screens/TripPlannerViewCtrl.h"
+#include "lines/SearchTabViewCtrl.h"
+#include "platform/ui/Responder.h"
 
 using data::ConstData;
 using data::InterfaceBean;
@@ -290,6 +293,118 @@ TEST_F(HomeScreenTest, ALaterOrEqualStoreVersionOffersNothingAndAFailedLookupIsP
   screen_->checkVersion();  // the store has 1.0.0, as installed
   advance(Seconds(0));
   EXPECT_TRUE(alertMessages().empty());
+}
+
+// Escape (the window) and "back" (a script) while a search field of the
+// search container is active, on each of its four tabs: the home screen comes
+// back with its navigation bar, city button and title; so do the screens
+// opened after it. Choosing another tab while searching ends the search too.
+TEST_F(HomeScreenTest, BackFromAnActiveSearchFieldOnEveryTabBringsTheNavigationBarBack) {
+  chooseCity();
+  launch();
+  settle();
+  runner_->delegate()->inButtonDown(nullptr);
+  app_->layout();
+  auto nav = app_->navigationController();
+  ASSERT_TRUE(nav);
+  // Taps the tab's search field as the rider does; answers whether search mode began.
+  const auto search = [&](const std::shared_ptr<ui::ViewController>& tab) {
+    if (auto lineOrStop = std::dynamic_pointer_cast<lines::SearchTabViewCtrl>(tab))
+      return app_->tapView(lineOrStop->_searchBar) && lineOrStop->_bMask;
+    if (auto planner = std::dynamic_pointer_cast<trip::TripPlannerViewCtrl>(tab))
+      return app_->tapView(planner->startText.lock()) && planner->_bMask;
+    return false;
+  };
+  for (int tab = 0; tab < 4; ++tab) {
+    SCOPED_TRACE("tab " + std::to_string(tab));
+    screen_->busBt->press();
+    auto container = std::dynamic_pointer_cast<trip::BusTabBarCtrl>(top());
+    ASSERT_TRUE(container);
+    ASSERT_TRUE(app_->selectTab(tab));
+    app_->layout();
+    ASSERT_TRUE(search(container->selectedViewController()));
+    EXPECT_TRUE(nav->isNavigationBarHidden()) << "search mode hides the bar";
+    ASSERT_TRUE(app_->goBack());
+    app_->layout();
+    EXPECT_EQ(top(), screen_);
+    EXPECT_FALSE(nav->isNavigationBarHidden());
+    EXPECT_TRUE(nav->navigationBar()->isShown());
+    EXPECT_TRUE(app_->showsText("公交出行"));
+    EXPECT_TRUE(app_->showsText("Staten Island")) << "the city button";
+    EXPECT_EQ(ui::Responder::currentFirstResponder(), nullptr) << "no field of the gone screen takes keys";
+    if (tab == 0) {
+      EXPECT_TRUE(app_->writeSnapshot(snapshotPath("home-after-search-back.png")));
+    }
+  }
+  ASSERT_TRUE(tapGridEntry("设置"));
+  EXPECT_FALSE(nav->isNavigationBarHidden()) << "settings under their bar";
+  ASSERT_TRUE(app_->goBack());
+
+  // Another tab chosen while searching: the search ends, the bar is back.
+  screen_->busBt->press();
+  auto container = std::dynamic_pointer_cast<trip::BusTabBarCtrl>(top());
+  ASSERT_TRUE(container);
+  ASSERT_TRUE(app_->selectTab(0));
+  auto first = std::dynamic_pointer_cast<lines::SearchTabViewCtrl>(container->selectedViewController());
+  ASSERT_TRUE(first);
+  ASSERT_TRUE(search(first));
+  ASSERT_TRUE(app_->selectTab(2));
+  EXPECT_FALSE(nav->isNavigationBarHidden());
+  EXPECT_FALSE(first->_bMask);
+  ASSERT_TRUE(app_->selectTab(0));
+  EXPECT_FALSE(first->_searchDisplay->isActive());
+  EXPECT_TRUE(first->_tableResult->isShown()) << "the history, below the bar again";
+}
+
+// Escape means back: on the home screen (a root screen) it does nothing; the
+// city button opens the city screen only when tapped.
+TEST_F(HomeScreenTest, EscapeOnTheHomeScreenDoesNothing) {
+  chooseCity();
+  launch();
+  settle();
+  runner_->delegate()->inButtonDown(nullptr);
+  EXPECT_FALSE(app_->goBack());
+  EXPECT_EQ(top(), screen_);
+  EXPECT_TRUE(alertMessages().empty());
+  ASSERT_TRUE(tapGridEntry("设置"));
+  EXPECT_TRUE(app_->goBack()) << "a pushed screen is popped";
+  EXPECT_EQ(top(), screen_);
+  EXPECT_TRUE(app_->tapView(screen_->cityBt->barView()));
+  EXPECT_TRUE(std::dynamic_pointer_cast<shell::CityViewCtrl>(top()));
+}
+
+// The rider chooses a city and leaves the city screen at once, then opens
+// settings: the download ends under them, and the home screen shows the city
+// from then on, and its bus entry opens the search.
+TEST_F(HomeScreenTest, ACityDownloadEndingUnderAnotherScreenShowsOnTheHomeScreen) {
+  launch();
+  settle();
+  runner_->delegate()->inButtonDown(nullptr);
+  EXPECT_EQ(screen_->cityBt->title(), ConstData::kNoCityName);
+  server_->setFaultDelay(Seconds(0.3));
+  server_->setFault(busdata::Server::kStopsPath, testsupport::BusDataServer::Fault::Delay);
+  screen_->cityBt->press();
+  auto cities = std::dynamic_pointer_cast<shell::CityViewCtrl>(top());
+  ASSERT_TRUE(cities);
+  {
+    // The switch's thread waits for the store while the rider leaves: the
+    // home screen appears before the city is known.
+    auto hold = data::CityManager::getInstance()->getDBHelper()->getDB()->lock();
+    cities->SetCityAction(nullptr);
+    ASSERT_TRUE(app_->goBack());
+    EXPECT_EQ(screen_->cityBt->title(), ConstData::kNoCityName);
+    ASSERT_TRUE(tapGridEntry("设置"));
+  }
+  waitForThreads();
+  advance(Seconds(0));
+  EXPECT_TRUE(std::dynamic_pointer_cast<shell::SettingViewCtrl>(top())) << "still on top";
+  EXPECT_EQ(screen_->cityBt->title(), "Staten Island");
+  ASSERT_TRUE(app_->goBack());
+  app_->layout();
+  EXPECT_TRUE(app_->showsText("Staten Island"));
+  ASSERT_TRUE(tapGridEntry("公交车"));
+  EXPECT_TRUE(std::dynamic_pointer_cast<trip::BusTabBarCtrl>(top()));
+  EXPECT_TRUE(alertMessages().empty()) << "no 请先选择城市！";
 }
 
 }  // namespace

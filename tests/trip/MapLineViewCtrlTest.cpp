@@ -115,7 +115,9 @@ TEST_F(MapLineViewCtrlTest, PinsByTypeAndOneLineThroughEveryStep) {
     EXPECT_EQ(view.zoomLevel(), 12.0);
     EXPECT_EQ(pins(view), c.pins);
     EXPECT_EQ(polylines(view), c.points ? 1u : 0u);
-    if (c.points) EXPECT_EQ(map->_polyLine->pointCount(), c.points);
+    if (c.points) {
+      EXPECT_EQ(map->_polyLine->pointCount(), c.points);
+    }
     ASSERT_TRUE(app_->goBack());
     ASSERT_TRUE(app_->goBack());
   }
@@ -227,6 +229,11 @@ TEST_F(MapLineViewCtrlTest, AddressModeOnTheDeviceFromTheFieldsToTheRouteMap) {
   }
   EXPECT_TRUE(app_->writeSnapshot(snapshotPath("trip_address_plans.png")));
   ASSERT_TRUE(app_->tapRow(*plans->_tableResult, {0, 0}));
+  // The plan's steps: each a line of its own, cut at its tail with "…"; the
+  // map button a bookmarks icon, no English word.
+  app_->layout();
+  EXPECT_FALSE(app_->showsText("Action"));
+  EXPECT_TRUE(app_->writeSnapshot(snapshotPath("trip_address_steps.png")));
   auto map = pressMapButton();
   ASSERT_TRUE(map);
   const auto& first = plans->_resultList->front();

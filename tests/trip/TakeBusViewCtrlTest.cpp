@@ -512,8 +512,28 @@ TEST_F(TakeBusViewCtrlTest, SnapshotsOfTheAddressTabAndThePicker) {
   ASSERT_NO_FATAL_FAILURE(searchSnugHarborToTheMall());
   ASSERT_TRUE(app_->tapRow(main(), {0, 4}));
   answerAlert("我的家");
+  // The two places searched stay in the fields; the mall is home now, reached
+  // from the rider's position; the history lists the located start and both
+  // places.
+  EXPECT_EQ(field(0)->text(), "Snug Harbor");
+  EXPECT_EQ(field(1)->text(), "Staten Island Mall");
+  EXPECT_EQ(visibleTexts(main()),
+            (std::vector<std::string>{"我要回家 我的位置->Staten Island Mall", "我要上班",
+                                      "我的位置->St. George Ferry Terminal", "Snug Harbor", "Staten Island Mall",
+                                      "清空历史记录"}));
+  EXPECT_TRUE(app_->showsText("\"最近搜索\""));
   EXPECT_TRUE(app_->writeSnapshot(snapshotPath("trip_address_tab.png")));
+
   type(0, "snug");
+  // The suggestions lie over the tab, under their header: the two places
+  // whose name holds the text, and nothing else.
+  EXPECT_FALSE(suggestions().isHidden());
+  EXPECT_EQ(suggestions().frame(), platform::Rect(0, 64, 320, 504));
+  EXPECT_EQ(visibleTexts(suggestions()), (std::vector<std::string>{"Snug Harbor", "Snug Harbor Gate"}));
+  EXPECT_TRUE(app_->showsText("\"您要找的是不是\""));
+  auto hit = app_->window()->hitTest({160, 100});
+  ASSERT_TRUE(hit);
+  EXPECT_TRUE(hit->isDescendantOfView(&suggestions())) << "the first suggestion is what a tap there reaches";
   EXPECT_TRUE(app_->writeSnapshot(snapshotPath("trip_address_suggestions.png")));
   screen_->_searchBar->tapCancelButton();
   app_->layout();
@@ -526,6 +546,19 @@ TEST_F(TakeBusViewCtrlTest, SnapshotsOfTheAddressTabAndThePicker) {
   app_->longPress({mapOrigin.x + 200, mapOrigin.y + 150});
   advance(platform::Seconds(0));
   app_->tapView(picker->_mapView->viewForAnnotation(picker->_annotation.get()));
+  // The map fills the screen around the rider; one pin stands on the point
+  // pressed (the foot of a 16 x 32 pin), its callout naming the address.
+  EXPECT_EQ(picker->_mapView->frame(), platform::Rect(0, 0, 320, 568));
+  EXPECT_EQ(picker->_mapView->centerCoordinate(), kHere);
+  ASSERT_EQ(picker->_mapView->annotations().size(), 1u);
+  auto pin = picker->_mapView->viewForAnnotation(picker->_annotation.get());
+  ASSERT_TRUE(pin);
+  EXPECT_NEAR(pin->frame().midX(), 200, 1e-6);
+  EXPECT_NEAR(pin->frame().maxY(), 150, 1e-6);
+  EXPECT_EQ(pin->frame().size, (platform::Size{16, 32}));
+  EXPECT_TRUE(pin->isCalloutShown());
+  EXPECT_EQ(picker->_annotation->title, "VICTORY BLVD/BAY ST");
+  EXPECT_TRUE(app_->showsText("\"callout: VICTORY BLVD/BAY ST\"")) << app_->outline();
   EXPECT_TRUE(app_->writeSnapshot(snapshotPath("trip_map_picker.png")));
 }
 

@@ -146,6 +146,8 @@ TEST_F(TransferStepsViewCtrlTest, AMapRouteShowsItsInstructionsAndOpensTheRouteM
   auto bus = row(*steps, 2);
   EXPECT_EQ(bus.images.front(), steps->_busIcon.get());
   EXPECT_EQ(bus.labels[0]->numberOfLines(), 1) << "an instruction shows its first line only";
+  EXPECT_TRUE(bus.labels[0]->isTruncated()) << "cut at its tail with …";
+  EXPECT_FALSE(row(*steps, 3).labels[0]->isTruncated()) << "a line that fits is whole";
   EXPECT_EQ(row(*steps, 3).images.front(), steps->_busIcon.get()) << "a subway ride shows as a ride";
   EXPECT_EQ(row(*steps, 4).images, (std::vector<const platform::Image*>{steps->_lineIcon.get()}));
   EXPECT_TRUE(app_->writeSnapshot(snapshotPath("trip-route-steps.png")));
@@ -154,6 +156,12 @@ TEST_F(TransferStepsViewCtrlTest, AMapRouteShowsItsInstructionsAndOpensTheRouteM
   auto button = steps->navigationItem()->rightBarButtonItem;
   ASSERT_TRUE(button);
   EXPECT_EQ(button->systemItem(), platform::ui::BarButtonSystemItem::Bookmarks);
+  // The bookmarks item is an icon, no English word on the bar.
+  auto barButton = std::dynamic_pointer_cast<platform::ui::Button>(button->barView());
+  ASSERT_TRUE(barButton);
+  EXPECT_TRUE(barButton->currentImage());
+  EXPECT_EQ(barButton->currentTitle(), "");
+  EXPECT_FALSE(app_->showsText("Action"));
   button->press();
   auto map = std::dynamic_pointer_cast<RouteMapStandIn>(app_->topViewController());
   ASSERT_TRUE(map);

@@ -319,6 +319,167 @@ void bubble(cairo_t* cr, double w, double h, double tip, bool pointerUp, double 
   cairo_close_path(cr);
 }
 
+// The bar buttons' system items, drawn as lines in the bar's tint (44 pixels
+// square: 22 points at twice the scale).
+void strokeStyle(cairo_t* cr, double s, Rgb c) {
+  set(cr, c);
+  cairo_set_line_width(cr, s * 0.07);
+  cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+  cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+}
+
+void openBook(cairo_t* cr, double s, Rgb c) {
+  strokeStyle(cr, s, c);
+  // Two pages meeting at the spine, a ribbon hanging from the right one.
+  cairo_move_to(cr, s * 0.5, s * 0.26);
+  cairo_curve_to(cr, s * 0.38, s * 0.18, s * 0.22, s * 0.18, s * 0.1, s * 0.24);
+  cairo_line_to(cr, s * 0.1, s * 0.8);
+  cairo_curve_to(cr, s * 0.22, s * 0.74, s * 0.38, s * 0.74, s * 0.5, s * 0.82);
+  cairo_curve_to(cr, s * 0.62, s * 0.74, s * 0.78, s * 0.74, s * 0.9, s * 0.8);
+  cairo_line_to(cr, s * 0.9, s * 0.24);
+  cairo_curve_to(cr, s * 0.78, s * 0.18, s * 0.62, s * 0.18, s * 0.5, s * 0.26);
+  cairo_line_to(cr, s * 0.5, s * 0.82);
+  cairo_stroke(cr);
+  cairo_move_to(cr, s * 0.64, s * 0.21);
+  cairo_line_to(cr, s * 0.64, s * 0.5);
+  cairo_line_to(cr, s * 0.7, s * 0.44);
+  cairo_line_to(cr, s * 0.76, s * 0.5);
+  cairo_line_to(cr, s * 0.76, s * 0.2);
+  cairo_fill(cr);
+}
+
+void shareBox(cairo_t* cr, double s, Rgb c) {
+  strokeStyle(cr, s, c);
+  cairo_move_to(cr, s * 0.36, s * 0.4);
+  cairo_line_to(cr, s * 0.2, s * 0.4);
+  cairo_line_to(cr, s * 0.2, s * 0.9);
+  cairo_line_to(cr, s * 0.8, s * 0.9);
+  cairo_line_to(cr, s * 0.8, s * 0.4);
+  cairo_line_to(cr, s * 0.64, s * 0.4);
+  cairo_move_to(cr, s * 0.5, s * 0.62);
+  cairo_line_to(cr, s * 0.5, s * 0.08);
+  cairo_move_to(cr, s * 0.36, s * 0.22);
+  cairo_line_to(cr, s * 0.5, s * 0.08);
+  cairo_line_to(cr, s * 0.64, s * 0.22);
+  cairo_stroke(cr);
+}
+
+void plus(cairo_t* cr, double s, Rgb c) {
+  strokeStyle(cr, s, c);
+  cairo_move_to(cr, s * 0.5, s * 0.15);
+  cairo_line_to(cr, s * 0.5, s * 0.85);
+  cairo_move_to(cr, s * 0.15, s * 0.5);
+  cairo_line_to(cr, s * 0.85, s * 0.5);
+  cairo_stroke(cr);
+}
+
+void cross(cairo_t* cr, double s, Rgb c) {
+  strokeStyle(cr, s, c);
+  cairo_move_to(cr, s * 0.2, s * 0.2);
+  cairo_line_to(cr, s * 0.8, s * 0.8);
+  cairo_move_to(cr, s * 0.8, s * 0.2);
+  cairo_line_to(cr, s * 0.2, s * 0.8);
+  cairo_stroke(cr);
+}
+
+void circularArrow(cairo_t* cr, double s, Rgb c) {
+  strokeStyle(cr, s, c);
+  cairo_arc(cr, s * 0.5, s * 0.54, s * 0.32, -M_PI * 0.35, M_PI * 1.5);
+  cairo_stroke(cr);
+  cairo_move_to(cr, s * 0.5, s * 0.08);
+  cairo_line_to(cr, s * 0.68, s * 0.22);
+  cairo_line_to(cr, s * 0.5, s * 0.34);
+  cairo_stroke(cr);
+}
+
+void bin(cairo_t* cr, double s, Rgb c) {
+  strokeStyle(cr, s, c);
+  cairo_move_to(cr, s * 0.14, s * 0.24);
+  cairo_line_to(cr, s * 0.86, s * 0.24);
+  cairo_move_to(cr, s * 0.38, s * 0.24);
+  cairo_line_to(cr, s * 0.4, s * 0.12);
+  cairo_line_to(cr, s * 0.6, s * 0.12);
+  cairo_line_to(cr, s * 0.62, s * 0.24);
+  cairo_move_to(cr, s * 0.22, s * 0.24);
+  cairo_line_to(cr, s * 0.28, s * 0.9);
+  cairo_line_to(cr, s * 0.72, s * 0.9);
+  cairo_line_to(cr, s * 0.78, s * 0.24);
+  cairo_stroke(cr);
+}
+
+void pencilSquare(cairo_t* cr, double s, Rgb c) {
+  strokeStyle(cr, s, c);
+  cairo_move_to(cr, s * 0.5, s * 0.16);
+  cairo_line_to(cr, s * 0.12, s * 0.16);
+  cairo_line_to(cr, s * 0.12, s * 0.88);
+  cairo_line_to(cr, s * 0.84, s * 0.88);
+  cairo_line_to(cr, s * 0.84, s * 0.5);
+  cairo_move_to(cr, s * 0.4, s * 0.6);
+  cairo_line_to(cr, s * 0.86, s * 0.14);
+  cairo_stroke(cr);
+}
+
+void replyArrow(cairo_t* cr, double s, Rgb c) {
+  strokeStyle(cr, s, c);
+  cairo_move_to(cr, s * 0.4, s * 0.2);
+  cairo_line_to(cr, s * 0.12, s * 0.46);
+  cairo_line_to(cr, s * 0.4, s * 0.72);
+  cairo_move_to(cr, s * 0.12, s * 0.46);
+  cairo_curve_to(cr, s * 0.6, s * 0.46, s * 0.88, s * 0.52, s * 0.88, s * 0.84);
+  cairo_stroke(cr);
+}
+
+void folder(cairo_t* cr, double s, Rgb c) {
+  strokeStyle(cr, s, c);
+  cairo_move_to(cr, s * 0.1, s * 0.84);
+  cairo_line_to(cr, s * 0.1, s * 0.2);
+  cairo_line_to(cr, s * 0.38, s * 0.2);
+  cairo_line_to(cr, s * 0.46, s * 0.3);
+  cairo_line_to(cr, s * 0.9, s * 0.3);
+  cairo_line_to(cr, s * 0.9, s * 0.84);
+  cairo_close_path(cr);
+  cairo_stroke(cr);
+}
+
+void camera(cairo_t* cr, double s, Rgb c) {
+  strokeStyle(cr, s, c);
+  roundedRect(cr, s * 0.08, s * 0.3, s * 0.84, s * 0.54, s * 0.08);
+  cairo_stroke(cr);
+  cairo_move_to(cr, s * 0.34, s * 0.3);
+  cairo_line_to(cr, s * 0.4, s * 0.18);
+  cairo_line_to(cr, s * 0.6, s * 0.18);
+  cairo_line_to(cr, s * 0.66, s * 0.3);
+  cairo_stroke(cr);
+  cairo_arc(cr, s * 0.5, s * 0.57, s * 0.15, 0, 2 * M_PI);
+  cairo_stroke(cr);
+}
+
+void triangles(cairo_t* cr, double s, Rgb c, int count, bool forward) {
+  set(cr, c);
+  const double w = 0.7 / count;
+  for (int i = 0; i < count; ++i) {
+    const double x0 = 0.15 + w * i, x1 = x0 + w;
+    if (forward) {
+      cairo_move_to(cr, s * x0, s * 0.2);
+      cairo_line_to(cr, s * x1, s * 0.5);
+      cairo_line_to(cr, s * x0, s * 0.8);
+    } else {
+      cairo_move_to(cr, s * x1, s * 0.2);
+      cairo_line_to(cr, s * x0, s * 0.5);
+      cairo_line_to(cr, s * x1, s * 0.8);
+    }
+    cairo_close_path(cr);
+    cairo_fill(cr);
+  }
+}
+
+void pauseBars(cairo_t* cr, double s, Rgb c) {
+  set(cr, c);
+  cairo_rectangle(cr, s * 0.26, s * 0.18, s * 0.16, s * 0.64);
+  cairo_rectangle(cr, s * 0.58, s * 0.18, s * 0.16, s * 0.64);
+  cairo_fill(cr);
+}
+
 struct Job {
   std::string name;
   int w, h;
@@ -458,6 +619,22 @@ int main(int argc, char** argv) {
       // that joins a stop to the next row, and the mark of a stop that buses
       // are coming to (under the stop's own mark).
       {"staitonlist_station", 28, 28, [](cairo_t* cr, double w, double) { ring(cr, w, 4, kBlue); }},
+      // The bar buttons' system items.
+      {"bar_bookmarks", 44, 44, [](cairo_t* cr, double w, double) { openBook(cr, w, kBlue); }},
+      {"bar_action", 44, 44, [](cairo_t* cr, double w, double) { shareBox(cr, w, kBlue); }},
+      {"bar_add", 44, 44, [](cairo_t* cr, double w, double) { plus(cr, w, kBlue); }},
+      {"bar_search", 44, 44, [](cairo_t* cr, double w, double) { magnifier(cr, w, kBlue); }},
+      {"bar_refresh", 44, 44, [](cairo_t* cr, double w, double) { circularArrow(cr, w, kBlue); }},
+      {"bar_stop", 44, 44, [](cairo_t* cr, double w, double) { cross(cr, w, kBlue); }},
+      {"bar_trash", 44, 44, [](cairo_t* cr, double w, double) { bin(cr, w, kBlue); }},
+      {"bar_compose", 44, 44, [](cairo_t* cr, double w, double) { pencilSquare(cr, w, kBlue); }},
+      {"bar_reply", 44, 44, [](cairo_t* cr, double w, double) { replyArrow(cr, w, kBlue); }},
+      {"bar_organize", 44, 44, [](cairo_t* cr, double w, double) { folder(cr, w, kBlue); }},
+      {"bar_camera", 44, 44, [](cairo_t* cr, double w, double) { camera(cr, w, kBlue); }},
+      {"bar_play", 44, 44, [](cairo_t* cr, double w, double) { triangles(cr, w, kBlue, 1, true); }},
+      {"bar_pause", 44, 44, [](cairo_t* cr, double w, double) { pauseBars(cr, w, kBlue); }},
+      {"bar_rewind", 44, 44, [](cairo_t* cr, double w, double) { triangles(cr, w, kBlue, 2, false); }},
+      {"bar_fastforward", 44, 44, [](cairo_t* cr, double w, double) { triangles(cr, w, kBlue, 2, true); }},
   };
   int failures = 0;
   for (const auto& job : jobs) {

@@ -139,10 +139,8 @@ void DiagramViewCtrl::PaintNodes(platform::GraphicsContext&) {
     name->setFont(platform::Font::fontWithName("Helvetica", static_cast<double>(cw / 5)));
     name->setTextColor(platform::Color::blackColor());
     name->setLineBreakMode(platform::LineBreakMode::WordWrapping);
+    // Every name in the one size: a long one ends its second line with "…".
     name->setNumberOfLines(2);
-    // A long name takes a smaller font before it is cut short.
-    name->setAdjustsFontSizeToFitWidth(true);
-    name->setMinimumScaleFactor(0.7);
     name->setText(_busLine && i < _busLine->stations.size() ? _busLine->stations[i].stationName.value_or("") : "");
     // Slanted: the text rises to the right.
     name->setTransform(platform::Transform::makeRotation(-0.3));
@@ -180,11 +178,15 @@ std::shared_ptr<ImageView> DiagramViewCtrl::makeBusView(const std::optional<int6
   const Size s = sizeOf(_busIcon);
   auto bus = std::make_shared<ImageView>(_busIcon);
   bus->setFrame({-_ratio * s.width, -_ratio * s.height, _ratio * s.width, _ratio * s.height});
+  // The number lies inside the bus picture: a long number takes a smaller
+  // font so that all its digits fit the picture's width.
   auto code = std::make_shared<Label>(Rect(0, 12, 32, 12));
   code->setTextAlignment(platform::TextAlignment::Center);
   code->setBackgroundColor(platform::Color::clearColor());
   code->setFont(platform::Font::fontWithName("HelveticaNeue", 10.0));
-  // A long number is cut at both ends rather than ended with an ellipsis.
+  code->setAdjustsFontSizeToFitWidth(true);
+  code->setMinimumScaleFactor(0.5);
+  // Below the smallest font it is cut at both ends rather than ended with an ellipsis.
   code->setLineBreakMode(platform::LineBreakMode::Clipping);
   code->setText(busCode ? std::to_string(*busCode) : "");
   bus->addSubview(code);

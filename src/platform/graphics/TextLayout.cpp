@@ -27,7 +27,8 @@ std::string validUtf8(const std::string& text) {
 }
 
 // Lays `text` out `width` wide (0: one line of any width). A label of a
-// fixed number of lines ends its last line as the break mode says; one of
+// fixed number of lines ends its last line as the break mode says (the
+// wrapping modes with "…" at the tail, clipping without); one of
 // any number of lines (0) wraps freely and, when it is drawn into a rect of
 // `maxHeight`, ends the last line that fits the same way.
 LayoutPtr makeLayout(cairo_t* cr, const std::string& text, const TextStyle& style, double width,
@@ -55,8 +56,9 @@ LayoutPtr makeLayout(cairo_t* cr, const std::string& text, const TextStyle& styl
       case LineBreakMode::TruncatingTail: ellipsize = PANGO_ELLIPSIZE_END; break;
       default: break;
     }
-    if (single && ellipsize == PANGO_ELLIPSIZE_NONE) {
-      // One line that clips: do not wrap at all.
+    if (single && style.lineBreakMode == LineBreakMode::Clipping) {
+      // One line that clips: do not wrap at all. A single line in a
+      // wrapping mode ends with "…" at its tail, as any last line does.
       pango_layout_set_width(layout.get(), -1);
     } else if (style.numberOfLines > 0) {
       pango_layout_set_ellipsize(layout.get(), ellipsize == PANGO_ELLIPSIZE_NONE ? PANGO_ELLIPSIZE_END : ellipsize);
@@ -98,6 +100,12 @@ int TextLayout::lineCount(const std::string& text, const TextStyle& style, doubl
                                                                                : LineBreakMode::WordWrapping;
   LayoutPtr layout = makeLayout(measuringContext(), text, wrapping, width);
   return pango_layout_get_line_count(layout.get());
+}
+
+bool TextLayout::truncates(const std::string& text, const Size& box, const TextStyle& style) {
+  if (text.empty() || box.width <= 0) return false;
+  LayoutPtr layout = makeLayout(measuringContext(), text, style, box.width, box.height);
+  return pango_layout_is_ellipsized(layout.get());
 }
 
 void TextLayout::draw(cairo_t* cr, const std::string& text, const Rect& rect, const TextStyle& style) {

@@ -29,6 +29,8 @@ class TextLayout {
   static Size measure(const std::string& text, const TextStyle& style, double maxWidth);
   // How many lines the whole text takes wrapped at `width` (no line limit).
   static int lineCount(const std::string& text, const TextStyle& style, double width);
+  // Whether `text` drawn in a box of `box` ends with "…" where it is cut.
+  static bool truncates(const std::string& text, const Size& box, const TextStyle& style);
   // Draws `text` inside `rect` (in the current user space of `cr`).
   static void draw(cairo_t* cr, const std::string& text, const Rect& rect, const TextStyle& style);
 };

@@ -47,7 +47,8 @@ class ScriptedMapService : public MapService {
   static std::optional<Answer> next(std::deque<std::optional<Answer>>& queue, const Handler& handler,
                                     const Option& option) {
     if (queue.empty()) return handler ? handler(option) : std::nullopt;
-    auto answer = std::move(queue.front());
+    std::optional<Answer> answer;
+    answer.swap(queue.front());
     queue.pop_front();
     return answer;
   }

@@ -17,7 +17,10 @@ struct PcmCloser {
   void operator()(snd_pcm_t* p) const { snd_pcm_close(p); }
 };
 using PcmHandle = std::unique_ptr<snd_pcm_t, PcmCloser>;
+
 }  // namespace
+
+void AlsaAudioOutput::silenceLibraryErrors() { snd_lib_error_set_handler(quietAlsa); }
 
 struct AlsaAudioOutput::State {
   std::string device;
@@ -53,7 +56,7 @@ struct AlsaAudioOutput::State {
 
 AlsaAudioOutput::AlsaAudioOutput(std::string device) : state_(std::make_shared<State>()) {
   state_->device = std::move(device);
-  snd_lib_error_set_handler(quietAlsa);
+  silenceLibraryErrors();
 }
 
 bool AlsaAudioOutput::available() const { return !state_->missing; }

@@ -19,6 +19,11 @@ class AlsaAudioOutput : public AudioOutput {
   void play(const Pcm& pcm) override;
   // False once the device has failed to open.
   bool available() const;
+  // Stops the ALSA library from printing its own error lines on standard
+  // error (a machine without a sound device gets several for one attempt):
+  // the outputs say what failed in one line of their own. For any user of
+  // ALSA in the process (SDL too); call before the first attempt.
+  static void silenceLibraryErrors();
 
  private:
   struct State;

@@ -44,11 +44,6 @@ class SpeechSynthesizer : public std::enable_shared_from_this<SpeechSynthesizer>
     Clock::Duration startedAt{0};
     Seconds duration{0};
   };
-  // Configuration keys of the two keys the app sets up the synthesiser with:
-  // the API key is the map kit's access key, the secret key the speech
-  // service's own. Both are secrets (Config::describe hides them).
-  static constexpr const char* kApiKeyConfig = "BUSRIDER_MAP_ACCESS_KEY";
-  static constexpr const char* kSecretKeyConfig = "BUSRIDER_SPEECH_SECRET_KEY";
   // Longest sentence accepted, in bytes of UTF-8.
   static constexpr size_t kMaxTextBytes = 1024;
   // WAV files kept under Caches/speech/ (the oldest is overwritten).

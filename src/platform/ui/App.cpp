@@ -242,7 +242,9 @@ bool App::pressAlertButton(const std::string& title) {
 
 bool App::goBack() {
   auto nav = navigationController();
-  if (!nav || !nav->topViewController()) return false;
+  // Back leaves a pushed screen; a root screen's left button (if any) is
+  // one of its own actions, not a way back.
+  if (!nav || nav->viewControllers().size() < 2) return false;
   auto item = nav->topViewController()->navigationItem();
   bool acted = false;
   if (item->leftBarButtonItem) {

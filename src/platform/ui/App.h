@@ -71,8 +71,9 @@ class App {
   // Presses a button of the front alert.
   bool pressAlertButton(int index);
   bool pressAlertButton(const std::string& title);
-  // The navigation bar's back action: the top item's left button when it
-  // has one (as the rider taps it), else a pop. False when nothing happens.
+  // The navigation bar's back action on a pushed screen: the top item's left
+  // button when it has one (as the rider taps it), else a pop. Nothing on a
+  // root screen. False when nothing happens.
   bool goBack();
   // Taps a tab of the tab container on top (the delegate is asked and told).
   bool selectTab(int index);

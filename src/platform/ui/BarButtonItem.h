@@ -17,8 +17,9 @@ enum class BarButtonSystemItem {
   Search, Refresh, Stop, Camera, Trash, Play, Pause, Rewind, FastForward
 };
 
-// A button of a navigation bar or toolbar: a title and style, a system item,
-// or a custom view; target/action fired when pressed. Main thread; owned by
+// A button of a navigation bar or toolbar: a title and style, a system item
+// (the worded ones in the rider's language, the others drawn as icons from
+// the bundle's "bar_" images, never an English word), or a custom view; target/action fired when pressed. Main thread; owned by
 // its navigation item.
 class BarButtonItem : public Object {
  public:

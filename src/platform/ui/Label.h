@@ -45,6 +45,8 @@ class Label : public View {
   void setMinimumScaleFactor(double f) { minimumScale_ = f; fitted_.reset(); }
   // The font the text is drawn in (the font, or a smaller one that fits).
   platform::Font drawnFont() const;
+  // Whether the text as drawn is cut, ending with "…".
+  bool isTruncated() const;
 
   Size sizeThatFits(Size size) const override;
   void drawContent(GraphicsContext& ctx) override;

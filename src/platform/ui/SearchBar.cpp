@@ -73,7 +73,7 @@ void SearchBar::touchesEnded_withEvent(const TouchSet& touches, const Event*) {
   if (touches.empty()) return;
   const Point p = touches.front().locationInView(this);
   // The cancel button sits at the right end while it shows.
-  if (showsCancelButton && p.x > frame().width() - 60) {
+  if (showsCancelButton && p.x > cancelButtonRect().x()) {
     tapCancelButton();
     return;
   }
@@ -104,7 +104,7 @@ void SearchBar::drawContent(GraphicsContext& ctx) {
                {Font::systemFontOfSize(14), empty ? Color::grayColor() : Color::blackColor(), TextAlignment::Left, 1,
                 LineBreakMode::TruncatingTail, true});
   if (showsCancelButton)
-    ctx.drawText("取消", {w - 60, 0, 56, h},
+    ctx.drawText("取消", cancelButtonRect(),
                  {Font::systemFontOfSize(16), tintColor.value_or(Color::rgb255(0, 122, 255)), TextAlignment::Center, 1,
                   LineBreakMode::Clipping, true});
 }

@@ -67,6 +67,9 @@ class SearchBar : public View, public TextInput {
   // Replaces the whole text as one edit (a paste, or clearing the field).
   void replaceText(const std::string& text);
   void tapCancelButton();
+  // Where the cancel button ("取消") is drawn and taken, in the bar's bounds,
+  // while it shows.
+  Rect cancelButtonRect() const { return {frame().width() - 60, 0, 56, frame().height()}; }
 
   void touchesBegan_withEvent(const TouchSet&, const Event*) override {}
   void touchesEnded_withEvent(const TouchSet& touches, const Event* event) override;

@@ -1,5 +1,6 @@
 #include "platform/ui/SearchDisplayController.h"
 
+#include "platform/ui/NavigationController.h"
 #include "platform/ui/ViewController.h"
 
 namespace platform::ui {
@@ -9,6 +10,11 @@ std::shared_ptr<SearchDisplayController> SearchDisplayController::create(const s
   std::shared_ptr<SearchDisplayController> sdc(new SearchDisplayController());
   sdc->bar_ = bar;
   sdc->contents_ = std::move(contents);
+  if (auto screen = sdc->contents_.lock()) {
+    screen->setSearchDisplayController(sdc);
+    if (screen->isAppearing())
+      if (auto nav = screen->navigationController()) sdc->barHiddenOnShow_ = nav->isNavigationBarHidden();
+  }
   sdc->results_ = std::make_shared<TableView>(Rect(0, 0, 320, 0), TableViewStyle::Plain);
   sdc->results_->setHidden(true);
   if (bar) bar->display_ = sdc;
@@ -46,6 +52,23 @@ void SearchDisplayController::setActive_animated(bool active, bool) {
     }
     if (auto d = delegate_.lock()) d->searchDisplayControllerDidEndSearch(*this);
   }
+}
+
+void SearchDisplayController::contentsWillAppear() {
+  if (active_) return;
+  auto contents = contents_.lock();
+  auto nav = contents ? contents->navigationController() : nullptr;
+  if (nav) barHiddenOnShow_ = nav->isNavigationBarHidden();
+}
+
+void SearchDisplayController::contentsWillDisappear() {
+  if (!active_) return;
+  auto keep = weak_from_this().lock();
+  if (auto bar = bar_.lock()) bar->forceResignFirstResponder();
+  setActive_animated(false, false);
+  auto contents = contents_.lock();
+  auto nav = contents ? contents->navigationController() : nullptr;
+  if (nav && barHiddenOnShow_) nav->setNavigationBarHidden(*barHiddenOnShow_, false);
 }
 
 void SearchDisplayController::searchBarBeganEditing() { setActive_animated(true, true); }

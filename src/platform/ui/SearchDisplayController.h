@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/ui/SearchBar.h"
@@ -28,8 +29,11 @@ class SearchDisplayDelegate {
 // own data source and delegate) lies over the contents screen's view below
 // the bar; it stays hidden while the search text is empty, shows once text
 // is typed, and reloads when the text changes (unless the delegate says
-// not to). The bar starting to edit makes it active. Main thread; held by
-// the contents screen (the bar and the screen are weak).
+// not to). The bar starting to edit makes it active. Search mode ends with
+// the contents screen's stay on show (popped, covered, another tab chosen):
+// the navigation bar comes back as it was when the screen appeared and the
+// delegate hears the end. Main thread; held by the contents screen (the bar
+// and the screen are weak).
 class SearchDisplayController : public Object {
  public:
   static std::shared_ptr<SearchDisplayController> create(const std::shared_ptr<SearchBar>& bar,
@@ -49,6 +53,10 @@ class SearchDisplayController : public Object {
   void searchBarBeganEditing();
   void searchTextChanged(const std::string& text);
 
+  // Events from the contents screen's appearance.
+  void contentsWillAppear();
+  void contentsWillDisappear();
+
  private:
   SearchDisplayController() = default;
   std::weak_ptr<SearchBar> bar_;
@@ -56,6 +64,8 @@ class SearchDisplayController : public Object {
   std::shared_ptr<TableView> results_;
   WeakRef<SearchDisplayDelegate> delegate_;
   bool active_ = false;
+  // The navigation bar's state when the contents screen last appeared.
+  std::optional<bool> barHiddenOnShow_;
 };
 
 }  // namespace platform::ui

@@ -5,6 +5,7 @@
 #include "platform/core/Console.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/ScreenRegistry.h"
+#include "platform/ui/SearchDisplayController.h"
 #include "platform/ui/StoryboardSegue.h"
 #include "platform/ui/TabBarController.h"
 #include "platform/ui/Window.h"
@@ -96,8 +97,12 @@ void ViewController::beginAppearanceTransition(bool appearing, bool animated) {
     appearing_ = true;
     prepareAppearance();
     viewWillAppear(animated);
+    if (auto sdc = searchDisplay_.lock()) sdc->contentsWillAppear();
   } else {
     appearing_ = false;
+    // Search mode does not outlive the screen: popped, covered or a tab
+    // switched away, the bar and the layout come back as they were.
+    if (auto sdc = searchDisplay_.lock()) sdc->contentsWillDisappear();
     viewWillDisappear(animated);
   }
   for (auto& child : appearanceChildren()) child->beginAppearanceTransition(appearing, animated);

@@ -10,6 +10,7 @@
 namespace platform::ui {
 
 class NavigationController;
+class SearchDisplayController;
 class StoryboardSegue;
 class TabBarController;
 class TabBarItem;
@@ -74,6 +75,11 @@ class ViewController : public Responder {
   std::string screenClassName() const { return screenName_.empty() ? className() : screenName_; }
   void setScreenClassName(const std::string& name) { screenName_ = name; }
 
+  // The search display whose contents this screen is (set when the display
+  // is made); it ends search mode when the screen leaves the screen.
+  std::shared_ptr<SearchDisplayController> searchDisplayController() const { return searchDisplay_.lock(); }
+  void setSearchDisplayController(const std::shared_ptr<SearchDisplayController>& sdc) { searchDisplay_ = sdc; }
+
   // Whether the screen is on show (between will-appear and will-disappear).
   bool isAppearing() const { return appearing_; }
 
@@ -100,6 +106,7 @@ class ViewController : public Responder {
   RectEdge edges_ = RectEdge::All;
   std::weak_ptr<ViewController> parent_;
   std::vector<std::shared_ptr<ViewController>> children_;
+  std::weak_ptr<SearchDisplayController> searchDisplay_;
   bool loading_ = false;
   bool appearing_ = false;
 };

@@ -214,8 +214,11 @@ std::string HtmlDocument::resolve(const std::string& base, const std::string& hr
     pos = slash + 1;
   }
   std::string joined;
-  for (const auto& p : parts) joined += "/" + p;
-  if (joined.empty()) joined = "/";
+  for (const auto& p : parts) {
+    joined += '/';
+    joined += p;
+  }
+  if (joined.empty()) joined.push_back('/');
   return origin + joined + query;
 }
 

@@ -56,6 +56,7 @@ void TripPlannerViewCtrl::makeSearchAndList() {
   _searchDisplay = SearchDisplayController::create(_searchBar, this);
   _searchDisplay->setSearchResultsDataSource(this);
   _searchDisplay->setSearchResultsDelegate(this);
+  _searchDisplay->setDelegate(this);
   _searchDisplay->searchResultsTableView()->setHidden(false);
 
   // The list starts below the destination field and ends above the tab bar.
@@ -95,6 +96,13 @@ void TripPlannerViewCtrl::showSearchView() {
   if (auto nav = navigationController()) nav->setNavigationBarHidden(true, false);
   if (_searchDisplay) _searchDisplay->setActive_animated(true, false);
   _bMask = true;
+}
+
+void TripPlannerViewCtrl::searchDisplayControllerDidEndSearch(SearchDisplayController&) {
+  // While on show the end is this screen's own dissmissSearchView.
+  if (!_bMask || isAppearing()) return;
+  dissmissSearchView();
+  endSearchBarEditing();
 }
 
 void TripPlannerViewCtrl::dissmissSearchView() {

@@ -28,10 +28,14 @@ class TripPlannerViewCtrl : public platform::ui::ViewController,
                             public platform::ui::SearchBarDelegate,
                             public platform::ui::TableViewDataSource,
                             public platform::ui::TableViewDelegate,
+                            public platform::ui::SearchDisplayDelegate,
                             public platform::ui::AlertViewDelegate {
  public:
   void showSearchView();
   void dissmissSearchView();
+  // Search mode ended by the platform (the screen left while searching):
+  // the screen takes its browsing layout again.
+  void searchDisplayControllerDidEndSearch(platform::ui::SearchDisplayController& controller) override;
 
   void searchBarCancelButtonClicked(platform::ui::SearchBar& bar) override;
   bool searchBarShouldEndEditing(platform::ui::SearchBar& bar) override;

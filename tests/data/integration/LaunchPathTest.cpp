@@ -94,7 +94,11 @@ TEST_F(LaunchPathTest, EveryLiveBusLiesBetweenTheStopsItIsPlacedAt) {
       EXPECT_EQ(bus.lineId, line.lineCode);
       const int64_t k = *bus.leftStation;
       // Ordered from the departure terminus towards the end of the line.
-      if (*line.sxx == 0) EXPECT_GE(k, lastK); else EXPECT_LE(k, lastK);
+      if (*line.sxx == 0) {
+        EXPECT_GE(k, lastK);
+      } else {
+        EXPECT_LE(k, lastK);
+      }
       lastK = k;
       ASSERT_GE(*bus.leftDistance, 0.0);
       ASSERT_LE(*bus.leftDistance, 1.0);

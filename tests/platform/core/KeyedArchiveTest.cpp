@@ -52,13 +52,30 @@ TEST(KeyedArchiveTest, HugeCountsAndDeepNestingAreRefused) {
   EXPECT_FALSE(KeyedArchive::decode(KeyedArchive::encode(deep)));
 }
 
-TEST(KeyedArchiveTest, FlippedBytesNeverCrash) {
+TEST(KeyedArchiveTest, FlippedBytesDecodeAsAbsentOrAsExactlyWhatTheyNowSay) {
   const std::string bytes = KeyedArchive::encode(sample());
+  ASSERT_EQ(bytes.substr(0, 4), "BRKA");
+  int decoded = 0, refused = 0;
   for (size_t i = 0; i < bytes.size(); ++i) {
     for (unsigned char x : {0x01, 0x80, 0xff}) {
+      SCOPED_TRACE("byte " + std::to_string(i) + " ^ " + std::to_string(x));
       std::string b = bytes;
       b[i] = static_cast<char>(b[i] ^ x);
-      (void)KeyedArchive::decode(b);  // any answer but a crash will do
+      const auto back = KeyedArchive::decode(b);
+      if (i < 4) {
+        EXPECT_FALSE(back) << "not our archive";
+      }
+      if (!back) {
+        ++refused;
+        continue;
+      }
+      // A changed byte inside a text or a number is read as it now stands:
+      // the value written again gives these very bytes, nothing lost or made up.
+      ++decoded;
+      EXPECT_EQ(KeyedArchive::encode(*back), b);
     }
   }
+  // Both answers occur: the texts' bytes take any change, the structure's do not.
+  EXPECT_GT(decoded, 0);
+  EXPECT_GT(refused, 0);
 }

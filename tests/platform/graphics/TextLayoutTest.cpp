@@ -35,4 +35,38 @@ TEST_F(TextLayoutTest, ATextOfAnyNumberOfLinesWrapsInItsBox) {
   EXPECT_GT(TextLayout::measure(sentence, wrapping, 200).height, 30) << "measured unbounded, it takes every line";
 }
 
+// A label's last line, cut short, ends with "…" at its tail in every mode
+// but clipping; a single line is no exception.
+TEST_F(TextLayoutTest, ALastLineCutShortEndsWithAnEllipsisUnlessItClips) {
+  const std::string sentence = "在ELTINGVILLE/TRANSIT CENTER上车，乘坐S59路（方向：RICHMOND AV/YUKON AV）经过14站";
+  struct Case {
+    const char* what;
+    int lines;
+    LineBreakMode mode;
+    double width, height;
+    bool truncates;
+  };
+  const Case cases[] = {
+      {"one line, word wrapping", 1, LineBreakMode::WordWrapping, 200, 20, true},
+      {"one line, char wrapping", 1, LineBreakMode::CharWrapping, 200, 20, true},
+      {"one line, truncating tail", 1, LineBreakMode::TruncatingTail, 200, 20, true},
+      {"one line, clipping", 1, LineBreakMode::Clipping, 200, 20, false},
+      {"two lines, word wrapping", 2, LineBreakMode::WordWrapping, 200, 40, true},
+      {"any number of lines in room enough", 0, LineBreakMode::WordWrapping, 200, 200, false},
+      {"one line that fits", 1, LineBreakMode::WordWrapping, 2000, 20, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const TextStyle style{Font::boldSystemFontOfSize(12), Color::blackColor(), TextAlignment::Left, c.lines, c.mode,
+                          false};
+    EXPECT_EQ(TextLayout::truncates(sentence, {c.width, c.height}, style), c.truncates);
+    if (c.lines == 1) {
+      // Cut or not, one line: nothing below it.
+      Bitmap bitmap({c.width, 60}, 1);
+      bitmap.context().drawText(sentence, {0, 0, c.width, 60}, style);
+      EXPECT_FALSE(inked(*bitmap.image(), 20, 60));
+    }
+  }
+}
+
 }  // namespace

@@ -164,13 +164,19 @@ TEST_F(MapViewTest, APolylineOverlayIsDrawnByTheViewTheDelegateGives) {
   image = platform::ui::Renderer::render(*app.window());
   EXPECT_GT(image->pixelAt(320, 632).r, 200) << "gone from the drawing";
 
-  // Lines of no or one point are valid overlays that draw nothing.
+  // Lines of no or one point are valid overlays, with their views, that draw
+  // nothing: the map looks as it did without them.
+  const std::string without = image->pngData();
   auto empty = Polyline::polylineWithPoints_count(nullptr, 0);
   EXPECT_EQ(empty->pointCount(), 0u);
+  auto single = Polyline::polylineWithPoints_count(points.data(), 1);
+  EXPECT_EQ(single->pointCount(), 1u);
   screen->map->addOverlay(empty);
-  screen->map->addOverlay(Polyline::polylineWithPoints_count(points.data(), 1));
+  screen->map->addOverlay(single);
   EXPECT_EQ(screen->map->overlays().size(), 2u);
-  EXPECT_NO_THROW(platform::ui::Renderer::render(*app.window()));
+  EXPECT_TRUE(screen->map->viewForOverlay(empty.get()));
+  EXPECT_TRUE(screen->map->viewForOverlay(single.get()));
+  EXPECT_EQ(platform::ui::Renderer::render(*app.window())->pngData(), without);
 }
 
 TEST_F(MapViewTest, TheMapDrawsItsBaseMapPointsFaintlyAndWritesItselfToAPng) {

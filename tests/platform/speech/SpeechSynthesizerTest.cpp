@@ -168,13 +168,16 @@ TEST_F(SpeechSynthesizerTest, KeysAreKeptButNeverPrintedOrLogged) {
   ASSERT_EQ(apiKey.size(), 24u);
   ASSERT_EQ(secretKey.size(), 32u);
   auto& config = Config::instance();
-  config.set(SpeechSynthesizer::kApiKeyConfig, apiKey);
-  config.set(SpeechSynthesizer::kSecretKeyConfig, secretKey);
-  for (const char* key : {SpeechSynthesizer::kApiKeyConfig, SpeechSynthesizer::kSecretKeyConfig})
+  // The app's two settings: the map kit's access key and the speech secret key.
+  const char* const kApiKeyConfig = "BUSRIDER_MAP_KEY";
+  const char* const kSecretKeyConfig = "BUSRIDER_SPEECH_SECRET_KEY";
+  config.set(kApiKeyConfig, apiKey);
+  config.set(kSecretKeyConfig, secretKey);
+  for (const char* key : {kApiKeyConfig, kSecretKeyConfig})
     EXPECT_EQ(config.describe(key), std::string(key) + "=***");
   testing::internal::CaptureStderr();
   synth_->setLogLevel(5);
-  synth_->setApiKey(config.get(SpeechSynthesizer::kApiKeyConfig), config.get(SpeechSynthesizer::kSecretKeyConfig));
+  synth_->setApiKey(config.get(kApiKeyConfig), config.get(kSecretKeyConfig));
   ASSERT_EQ(synth_->loadEngine(), 0);
   engine_->failWith(kSpeechSynthesisFailed);
   ASSERT_EQ(synth_->speak("南门"), 0);

@@ -5,6 +5,7 @@
 #include "platform/core/AppFolders.h"
 #include "platform/ui/App.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/ScreenRegistry.h"
@@ -139,6 +140,40 @@ TEST_F(ToolbarTest, FlexibleSpacesShareTheRoomBetweenTheButtons) {
 
   bar->setItems_animated({right}, false);
   EXPECT_EQ(bar->subviews().size(), 1u);
+}
+
+// A system item reads in the rider's language or is drawn as an icon from
+// the bundle: none shows an English word.
+TEST_F(ToolbarTest, SystemItemsAreChineseWordsOrIconsNeverEnglish) {
+  struct Case {
+    BarButtonSystemItem item;
+    const char* title;  // "" for an icon
+  };
+  const Case cases[] = {
+      {BarButtonSystemItem::Done, "完成"},   {BarButtonSystemItem::Cancel, "取消"},
+      {BarButtonSystemItem::Edit, "编辑"},   {BarButtonSystemItem::Save, "存储"},
+      {BarButtonSystemItem::Add, ""},        {BarButtonSystemItem::Compose, ""},
+      {BarButtonSystemItem::Reply, ""},      {BarButtonSystemItem::Share, ""},
+      {BarButtonSystemItem::Organize, ""},   {BarButtonSystemItem::Bookmarks, ""},
+      {BarButtonSystemItem::Search, ""},     {BarButtonSystemItem::Refresh, ""},
+      {BarButtonSystemItem::Stop, ""},       {BarButtonSystemItem::Camera, ""},
+      {BarButtonSystemItem::Trash, ""},      {BarButtonSystemItem::Play, ""},
+      {BarButtonSystemItem::Pause, ""},      {BarButtonSystemItem::Rewind, ""},
+      {BarButtonSystemItem::FastForward, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.item));
+    auto item = std::make_shared<BarButtonItem>(c.item);
+    EXPECT_EQ(item->title(), c.title);
+    auto button = std::dynamic_pointer_cast<Button>(item->barView());
+    ASSERT_TRUE(button);
+    EXPECT_EQ(button->currentTitle(), c.title);
+    const bool icon = std::string(c.title).empty();
+    ASSERT_EQ(button->currentImage() != nullptr, icon);
+    if (icon) {
+      EXPECT_EQ(button->currentImage()->size(), (platform::Size{22, 22})) << "drawn at twice the scale";
+    }
+  }
 }
 
 class ViewDefinitionsTest : public testsupport::AppTest {};
