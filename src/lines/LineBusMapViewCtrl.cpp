@@ -43,13 +43,8 @@ void LineBusMapViewCtrl::viewDidLoad() {
   setView(_mapView);
   if (!_selLine) return;  // nothing to poll for
 
-  std::weak_ptr<LineBusMapViewCtrl> weak = std::static_pointer_cast<LineBusMapViewCtrl>(weak_from_this().lock());
-  _timer = platform::Timer::scheduled(platform::Seconds(ConstData::INTERVAL()), true, [weak](platform::Timer& t) {
-    if (auto self = weak.lock())
-      self->timerFired();
-    else
-      t.invalidate();
-  });
+  _timer = platform::Timer::scheduled(platform::Seconds(ConstData::INTERVAL()), true,
+                                      weakTimerAction(this, &LineBusMapViewCtrl::timerFired));
   char line[64];
   std::snprintf(line, sizeof line, "LineBusMapViewCtrl ConstData.INTERVAL = %.1f", ConstData::INTERVAL());
   platform::Console::print(line);

@@ -92,13 +92,8 @@ void LineTabBarCtrl::viewDidLoad() {
   }
   if (!haveLine) return;
 
-  std::weak_ptr<LineTabBarCtrl> weak = std::static_pointer_cast<LineTabBarCtrl>(weak_from_this().lock());
-  _timer = platform::Timer::scheduled(platform::Seconds(ConstData::INTERVAL()), true, [weak](platform::Timer& t) {
-    if (auto self = weak.lock())
-      self->timerFired();
-    else
-      t.invalidate();
-  });
+  _timer = platform::Timer::scheduled(platform::Seconds(ConstData::INTERVAL()), true,
+                                      weakTimerAction(this, &LineTabBarCtrl::timerFired));
   platform::Console::print("LineTabBarCtrl ConstData.INTERVAL = " + seconds(ConstData::INTERVAL()));
   // The first poll, now, while the view loads; the schedule stays as it is.
   _timer->fire();
@@ -165,7 +160,7 @@ void LineTabBarCtrl::receiveNotification() {
 void LineTabBarCtrl::startDepartTimeThread() {
   if (!_selectLine || left_) return;
   const uint64_t request = ++departTimeRequests_;
-  std::weak_ptr<LineTabBarCtrl> weak = std::static_pointer_cast<LineTabBarCtrl>(weak_from_this().lock());
+  auto weak = weakThis(this);
   // The thread works on copies taken here, on the main thread.
   platform::Thread::detachNew("threadFun:", [weak, request, line = *_selectLine,
                                              url = ConstData::goServerBase() + "/GetRunBusTime"] {
@@ -176,11 +171,10 @@ void LineTabBarCtrl::startDepartTimeThread() {
 void LineTabBarCtrl::threadFun(std::weak_ptr<LineTabBarCtrl> container, uint64_t request, data::LineBean line,
                                std::string url) {
   auto times = data::DBHandler().getDepartTime(url, line);
-  platform::RunLoop::main().post([container = std::move(container), request, times = std::move(times)] {
-    auto self = container.lock();
+  postToMain(std::move(container), [request, times = std::move(times)](LineTabBarCtrl& self) {
     // Only the thread started last answers for the direction on show.
-    if (!self || request != self->departTimeRequests_) return;
-    self->_busTimes = times;
+    if (request != self.departTimeRequests_) return;
+    self._busTimes = times;
   });
 }
 

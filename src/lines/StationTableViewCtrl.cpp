@@ -197,7 +197,7 @@ void StationTableViewCtrl::tableView_didSelectRowAtIndexPath(TableView&, const I
   _selSta = _busLine->stations[static_cast<size_t>(indexPath.row)];
   // One request at a time; the values it needs are copied now.
   if (_threadFlg.exchange(true)) return;
-  std::weak_ptr<StationTableViewCtrl> weak = std::static_pointer_cast<StationTableViewCtrl>(weak_from_this().lock());
+  auto weak = weakThis(this);
   platform::Thread::detachNew(
       "threadFun:", [weak, url = ConstData::goServerBase() + "/SumComeTime", lineCode = _busLine->lineCode.value_or(0),
                      sxx = _selSta->sxx.value_or(0), zd = _selSta->stationId.value_or(0), stop = describe(*_selSta)] {
@@ -210,11 +210,9 @@ void StationTableViewCtrl::threadFun(std::weak_ptr<StationTableViewCtrl> screen,
   platform::Console::print(stop);
   auto text = data::BusMonitor::getSumComeTime_lineCode_sxx_staId(url, lineCode, sxx, zd);
   // The request ends once its text is handed over; the overlay does not hold it.
-  platform::RunLoop::main().post([screen = std::move(screen), text = std::move(text)] {
-    auto self = screen.lock();
-    if (!self) return;
-    if (text) self->showArrivalText(*text);
-    self->_threadFlg = false;
+  postToMain(std::move(screen), [text = std::move(text)](StationTableViewCtrl& self) {
+    if (text) self.showArrivalText(*text);
+    self._threadFlg = false;
   });
 }
 

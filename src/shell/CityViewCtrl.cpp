@@ -147,7 +147,7 @@ void CityViewCtrl::SetCityAction(ui::Object*) {
     RunLoop::main().after(Seconds(60.0), [hud] {
       if (auto h = hud.lock()) h->removeFromSuperview();
     });
-    std::weak_ptr<ui::Object> weak = weak_from_this();
+    auto weak = ui::weakThis(this);
     auto cityMan = _cityMan;
     _thread = platform::ThreadHandle::startNew("reSetParams2:", [weak, cityMan] { reSetParams2(weak, cityMan); });
   } else {
@@ -156,7 +156,7 @@ void CityViewCtrl::SetCityAction(ui::Object*) {
   PickerViewHidden();
 }
 
-void CityViewCtrl::reSetParams2(const std::weak_ptr<ui::Object>& weak, const std::shared_ptr<data::CityManager>& cityMan) {
+void CityViewCtrl::reSetParams2(const std::weak_ptr<CityViewCtrl>& weak, const std::shared_ptr<data::CityManager>& cityMan) {
   std::lock_guard lock(g_switchMutex);
   const auto records = cityMan->querySwitchCityByCode(cityMan->getSelectedCityCode());
   if (!records.empty()) CityResolution::use(records.front());
@@ -167,9 +167,8 @@ void CityViewCtrl::reSetParams2(const std::weak_ptr<ui::Object>& weak, const std
     cityMan->setCurrentSwitchCity(records.front());
   }
   cityMan->loadInterface(true);
-  RunLoop::main().post([weak] {
-    if (auto me = std::static_pointer_cast<CityViewCtrl>(weak.lock()); me && me->_waitHUD)
-      me->_waitHUD->removeFromSuperview();
+  ui::postToMain(weak, [](CityViewCtrl& me) {
+    if (me._waitHUD) me._waitHUD->removeFromSuperview();
   });
 }
 

@@ -28,7 +28,7 @@ std::shared_ptr<View> ViewController::view() {
 void ViewController::setView(const std::shared_ptr<View>& view) {
   if (view_) view_->controller_.reset();
   view_ = view;
-  if (view_) view_->controller_ = std::static_pointer_cast<ViewController>(weak_from_this().lock());
+  if (view_) view_->controller_ = sharedThis(this);
 }
 
 void ViewController::loadView() {
@@ -66,7 +66,7 @@ void ViewController::addChildViewController(const std::shared_ptr<ViewController
   if (!child || child.get() == this) return;
   auto keep = child;
   keep->removeFromParentViewController();
-  auto me = std::static_pointer_cast<ViewController>(weak_from_this().lock());
+  auto me = sharedThis(this);
   keep->parent_ = me;
   children_.push_back(keep);
   keep->didMoveToParentViewController(me);
@@ -113,7 +113,7 @@ void ViewController::endAppearanceTransition(bool appearing, bool animated) {
 }
 
 bool ViewController::performSegueWithIdentifier(const std::string& identifier, Object* sender) {
-  auto keep = std::static_pointer_cast<ViewController>(weak_from_this().lock());
+  auto keep = sharedThis(this);
   if (!keep) return false;
   const std::string source = screenClassName();
   auto destinationClass = ScreenDefinitions::shared().destination(source, identifier);

@@ -60,10 +60,7 @@ void TakeBusViewCtrl::loadView() {
   start->addTarget(this, &TakeBusViewCtrl::startBeginText, ControlEvent::EditingDidBegin);
   end->addTarget(this, &TakeBusViewCtrl::endTouchDown, ControlEvent::TouchDown);
   // Each map button names its field, then opens the picker.
-  std::weak_ptr<Object> weak = weak_from_this();
-  auto openPicker = [weak](Object*) {
-    if (auto me = std::static_pointer_cast<TakeBusViewCtrl>(weak.lock())) me->performSegueWithIdentifier("toMapPick", me.get());
-  };
+  auto openPicker = weakCall(this, [](TakeBusViewCtrl& me) { me.performSegueWithIdentifier("toMapPick", &me); });
   _startMapButton = controlButton({234, 74, 40, 36}, "地图");
   _startMapButton->addTarget(this, &TakeBusViewCtrl::StartBtn, ControlEvent::TouchUpInside);
   _startMapButton->addTarget(openPicker, ControlEvent::TouchUpInside);
@@ -246,10 +243,9 @@ void TakeBusViewCtrl::tableView_didSelectRowAtIndexPath(TableView& tableView, co
     dissmissSearchView();
     endSearchBarEditing();
     if (_endList && _endList->size() >= 2) {
-      std::weak_ptr<Object> weak = weak_from_this();
-      _suggestionTimer = platform::Timer::scheduled(platform::Seconds(1.0), false, [weak](platform::Timer& timer) {
-        if (auto me = std::static_pointer_cast<TakeBusViewCtrl>(weak.lock())) me->timerFired(&timer);
-      });
+      _suggestionTimer = platform::Timer::scheduled(
+          platform::Seconds(1.0), false,
+          weakCall(this, [](TakeBusViewCtrl& me, platform::Timer& timer) { me.timerFired(&timer); }));
       _suggestionTimer->fire();
     }
     return;
@@ -309,12 +305,9 @@ void TakeBusViewCtrl::showNotFound() {
   root->addSubview(hud);
   hud->labelText = "抱歉，未找到结果";
   hud->mode = ProgressHUDMode::Text;
-  std::weak_ptr<Object> weak = hud;
   hud->showAnimated_whileExecutingBlock_completionBlock(
       true, [] { platform::Thread::sleep(platform::Seconds(kNotFoundWait)); },
-      [weak] {
-        if (auto h = std::static_pointer_cast<ProgressHUD>(weak.lock())) h->removeFromSuperview();
-      });
+      weakCall(std::weak_ptr<ProgressHUD>(hud), &ProgressHUD::removeFromSuperview));
 }
 
 void TakeBusViewCtrl::listSuggestions(const PlaceList& places, int64_t field, const std::string& prompt) {
