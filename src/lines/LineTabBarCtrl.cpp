@@ -7,6 +7,7 @@
 #include "data/server/DBHandler.h"
 #include "lines/BusTableViewCtrl.h"
 #include "lines/LineBusMapViewCtrl.h"
+#include "lines/LineDetailTab.h"
 #include "lines/LineTableViewCtrl.h"
 #include "lines/StationTableViewCtrl.h"
 #include "platform/core/Console.h"
@@ -144,17 +145,7 @@ void LineTabBarCtrl::timerFired() {
 void LineTabBarCtrl::receiveNotification() {
   if (_waitHUD) _waitHUD->removeFromSuperview();
   // Only the selected tab redraws, and only once its view is built.
-  auto selected = selectedViewController();
-  if (auto diagram = std::dynamic_pointer_cast<LineTableViewCtrl>(selected)) {
-    if (diagram->_drawLayer) diagram->_drawLayer->setNeedsDisplay();
-  } else if (auto stations = std::dynamic_pointer_cast<StationTableViewCtrl>(selected)) {
-    if (stations->_tableResult) {
-      stations->_tableResult->reloadData();
-      stations->_busTimes = _busTimes;
-    }
-  } else if (auto buses = std::dynamic_pointer_cast<BusTableViewCtrl>(selected)) {
-    if (buses->_tableResult) buses->_tableResult->reloadData();
-  }
+  if (auto tab = std::dynamic_pointer_cast<LineDetailTab>(selectedViewController())) tab->busesChanged(_busTimes);
 }
 
 void LineTabBarCtrl::startDepartTimeThread() {

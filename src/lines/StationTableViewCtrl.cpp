@@ -228,4 +228,17 @@ void StationTableViewCtrl::showArrivalText(const std::string& text) {
   hud->hide_afterDelay(true, kArrivalSeconds);
 }
 
+void StationTableViewCtrl::showDirection(const data::LineBean& selectLine, const data::LineBean& line, uint64_t) {
+  _selectLine = selectLine;
+  _busLine = line;
+  if (_tableResult) _tableResult->reloadData();
+}
+
+void StationTableViewCtrl::busesChanged(const std::optional<std::string>& busTimes) {
+  if (_tableResult) {
+    _tableResult->reloadData();
+    _busTimes = busTimes;
+  }
+}
+
 }  // namespace lines
