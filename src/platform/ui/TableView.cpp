@@ -155,8 +155,6 @@ void TableView::ensureLayout() {
   inLayout_ = true;
   auto keep = weak_from_this().lock();
   if (needsReload_) reloadStructure();
-  needsLayout_ = false;
-  laidOutOffset_ = contentOffset();
 
   const Rect visibleRect = bounds();
   const double w = frame().width();

@@ -144,9 +144,6 @@ class TableView : public ScrollView {
   void touchesCancelled_withEvent(const TouchSet& touches, const Event* event) override;
   void drawContent(GraphicsContext& ctx) override;
 
- protected:
-  void boundsSizeChanged() override { needsLayout_ = true; }
-
  private:
   struct Section {
     double headerTop = 0, headerHeight = 0;
@@ -173,7 +170,6 @@ class TableView : public ScrollView {
   std::shared_ptr<View> tableHeader_, tableFooter_;
 
   bool needsReload_ = true;
-  bool needsLayout_ = true;
   bool inLayout_ = false;
   std::vector<Section> sections_;
   std::map<IndexPath, std::shared_ptr<TableViewCell>> visible_;
@@ -181,7 +177,6 @@ class TableView : public ScrollView {
   std::map<std::string, std::vector<std::shared_ptr<TableViewCell>>> pool_;
   std::optional<IndexPath> selected_;
   std::optional<IndexPath> touchedRow_;
-  Point laidOutOffset_{-1e9, -1e9};
 };
 
 }  // namespace platform::ui
