@@ -151,7 +151,13 @@ class TableView : public ScrollView {
     double footerTop = 0, footerHeight = 0;
     std::optional<std::string> title;
   };
+  // Lays out what the visible rect shows, in three phases: recycle what left
+  // it, then section by section its header and its rows; then restack.
   void ensureLayout();
+  void recycleHidden(const Rect& visibleRect);
+  void showHeader(int section, const Rect& visibleRect);
+  void showCells(int section, const Rect& visibleRect, TableViewDataSource* ds, TableViewDelegate* d);
+  void restack();
   void reloadStructure();
   void recycle(const std::shared_ptr<TableViewCell>& cell);
   std::shared_ptr<View> makeHeaderView(int section);
