@@ -261,20 +261,20 @@ void TakeBusViewCtrl::tableView_didSelectRowAtIndexPath(TableView& tableView, co
     _selAddr = (*_addrlist)[static_cast<size_t>(row - kFirstHistoryRow)];
     _alert->show();
   } else if (row == kHomeRow) {
-    searchFromCurrent(1);
+    searchFromCurrent(SavedPlace::Home);
   } else if (row == kWorkRow) {
-    searchFromCurrent(2);
+    searchFromCurrent(SavedPlace::Work);
   }
 }
 
-void TakeBusViewCtrl::searchFromCurrent(int64_t segue) {
-  const Place& target = segue == 1 ? _homeAddr : _workAddr;
+void TakeBusViewCtrl::searchFromCurrent(SavedPlace segue) {
+  const Place& target = segue == SavedPlace::Home ? _homeAddr : _workAddr;
   if (!_curAddr) return showMessage(" 定位当前位置失败！");
-  if (!hasName(target)) return showMessage(segue == 1 ? " 回家地址未设置！" : " 上班地址未设置！");
+  if (!hasName(target)) return showMessage(segue == SavedPlace::Home ? " 回家地址未设置！" : " 上班地址未设置！");
   _TransitList = std::vector<platform::map::TransitRouteLine>{};
   // Whether the kit took the request is not shown: the answer, if any, tells.
   sendRouteSearch(*_curAddr, *target);
-  _nSegue = segue;
+  _nSegue = static_cast<int64_t>(segue);
 }
 
 bool TakeBusViewCtrl::sendRouteSearch(const PoiInfo& from, const PoiInfo& to) {
