@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/core/Console.h"
+#include "platform/core/ThreadCheck.h"
 
 namespace platform::ui {
 
@@ -18,11 +19,13 @@ TableView::TableView(const Rect& frame, TableViewStyle style) : ScrollView(frame
 }
 
 void TableView::setDataSource(WeakRef<TableViewDataSource> ds) {
+  BUSRIDER_MAIN_THREAD_ONLY();
   dataSource_ = std::move(ds);
   needsReload_ = true;
 }
 
 void TableView::setDelegate(WeakRef<TableViewDelegate> d) {
+  BUSRIDER_MAIN_THREAD_ONLY();
   ScrollView::setDelegate(WeakRef<ScrollViewDelegate>(d));
   delegate_ = std::move(d);
   needsReload_ = true;
@@ -50,7 +53,10 @@ void TableView::setTableFooterView(std::shared_ptr<View> v) {
   needsReload_ = true;
 }
 
-void TableView::reloadData() { needsReload_ = true; }
+void TableView::reloadData() {
+  BUSRIDER_MAIN_THREAD_ONLY();
+  needsReload_ = true;
+}
 
 std::shared_ptr<TableViewCell> TableView::dequeueReusableCellWithIdentifier(const std::string& identifier) {
   auto it = pool_.find(identifier);
@@ -151,6 +157,7 @@ Rect TableView::headerFrame(int section) const {
 }
 
 void TableView::ensureLayout() {
+  BUSRIDER_MAIN_THREAD_ONLY();
   if (inLayout_) return;  // a data source that asks the table about itself
   inLayout_ = true;
   auto keep = weak_from_this().lock();
@@ -290,6 +297,7 @@ std::vector<IndexPath> TableView::indexPathsForVisibleRows() {
 }
 
 void TableView::selectRowAtIndexPath_animated(const std::optional<IndexPath>& ip, bool) {
+  BUSRIDER_MAIN_THREAD_ONLY();
   if (selected_)
     if (auto it = visible_.find(*selected_); it != visible_.end()) it->second->setSelected_animated(false, false);
   selected_ = ip;
@@ -298,11 +306,13 @@ void TableView::selectRowAtIndexPath_animated(const std::optional<IndexPath>& ip
 }
 
 void TableView::deselectRowAtIndexPath_animated(const IndexPath& ip, bool) {
+  BUSRIDER_MAIN_THREAD_ONLY();
   if (selected_ == ip) selectRowAtIndexPath_animated(std::nullopt, false);
 }
 
 void TableView::scrollToRowAtIndexPath_atScrollPosition_animated(const IndexPath& ip, TableViewScrollPosition pos,
                                                                  bool animated) {
+  BUSRIDER_MAIN_THREAD_ONLY();
   ensureLayout();
   const Rect r = rectForRowAtIndexPath(ip);
   if (r.isEmpty()) return;

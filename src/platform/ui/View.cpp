@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/core/RunLoop.h"
+#include "platform/core/ThreadCheck.h"
 #include "platform/ui/GestureRecognizer.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
@@ -17,6 +18,7 @@ View::~View() {
 }
 
 void View::setFrame(const Rect& frame) {
+  BUSRIDER_MAIN_THREAD_ONLY();
   const bool resized = frame.size != frame_.size;
   frame_ = frame;
   if (layer_) layer_->setFrame(Rect({0, 0}, frame_.size));
@@ -24,6 +26,7 @@ void View::setFrame(const Rect& frame) {
 }
 
 void View::setBounds(const Rect& bounds) {
+  BUSRIDER_MAIN_THREAD_ONLY();
   boundsOrigin_ = bounds.origin;
   if (bounds.size != frame_.size) {
     // The size changes about the centre, as on the phone.
@@ -37,6 +40,7 @@ void View::setCenter(Point c) { frame_.origin = {c.x - frame_.width() / 2, c.y -
 void View::addSubview(const std::shared_ptr<View>& view) { insertSubview_atIndex(view, subviews_.size()); }
 
 void View::insertSubview_atIndex(const std::shared_ptr<View>& view, size_t index) {
+  BUSRIDER_MAIN_THREAD_ONLY();
   if (!view || view.get() == this || isDescendantOfView(view.get())) return;  // no cycles
   auto keep = view;
   if (keep->superview().get() == this) {
@@ -53,6 +57,7 @@ void View::insertSubview_atIndex(const std::shared_ptr<View>& view, size_t index
 }
 
 void View::removeFromSuperview() {
+  BUSRIDER_MAIN_THREAD_ONLY();
   auto parent = superview_.lock();
   superview_.reset();
   if (!parent) return;
@@ -63,10 +68,12 @@ void View::removeFromSuperview() {
 }
 
 void View::bringSubviewToFront(const std::shared_ptr<View>& view) {
+  BUSRIDER_MAIN_THREAD_ONLY();
   if (view && view->superview().get() == this) insertSubview_atIndex(view, subviews_.size());
 }
 
 void View::sendSubviewToBack(const std::shared_ptr<View>& view) {
+  BUSRIDER_MAIN_THREAD_ONLY();
   if (view && view->superview().get() == this) insertSubview_atIndex(view, 0);
 }
 
@@ -95,6 +102,7 @@ std::shared_ptr<Layer> View::layer() {
 }
 
 void View::addGestureRecognizer(const std::shared_ptr<GestureRecognizer>& g) {
+  BUSRIDER_MAIN_THREAD_ONLY();
   if (!g) return;
   if (auto old = g->view(); old && old.get() != this) old->removeGestureRecognizer(g.get());
   if (std::find(recognizers_.begin(), recognizers_.end(), g) == recognizers_.end()) recognizers_.push_back(g);
@@ -174,6 +182,7 @@ Rect View::convertRectToView(const Rect& r, const View* to) const {
 }
 
 void View::layoutIfNeeded() {
+  BUSRIDER_MAIN_THREAD_ONLY();
   layoutSubviews();
   auto subs = subviews_;  // layout may add or remove subviews
   for (auto& sub : subs)

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/ThreadCheck.h"
 #include "platform/graphics/GraphicsContext.h"
 #include "platform/graphics/Layer.h"
 #include "platform/ui/Responder.h"
@@ -51,9 +52,15 @@ class View : public Responder {
   const std::optional<Color>& backgroundColor() const { return background_; }
   void setBackgroundColor(std::optional<Color> c) { background_ = c; }
   double alpha() const { return alpha_; }
-  void setAlpha(double a) { alpha_ = a; }
+  void setAlpha(double a) {
+    BUSRIDER_MAIN_THREAD_ONLY();
+    alpha_ = a;
+  }
   bool isHidden() const { return hidden_; }
-  virtual void setHidden(bool h) { hidden_ = h; }
+  virtual void setHidden(bool h) {
+    BUSRIDER_MAIN_THREAD_ONLY();
+    hidden_ = h;
+  }
   int tag() const { return tag_; }
   void setTag(int t) { tag_ = t; }
   bool isUserInteractionEnabled() const { return interaction_; }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/core/Console.h"
+#include "platform/core/ThreadCheck.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/ScreenRegistry.h"
 #include "platform/ui/StoryboardSegue.h"
@@ -14,6 +15,7 @@ namespace platform::ui {
 ViewController::~ViewController() = default;
 
 std::shared_ptr<View> ViewController::view() {
+  BUSRIDER_MAIN_THREAD_ONLY();
   if (!view_ && !loading_) {
     loading_ = true;
     auto keep = weak_from_this().lock();
@@ -26,6 +28,7 @@ std::shared_ptr<View> ViewController::view() {
 }
 
 void ViewController::setView(const std::shared_ptr<View>& view) {
+  BUSRIDER_MAIN_THREAD_ONLY();
   if (view_) view_->controller_.reset();
   view_ = view;
   if (view_) view_->controller_ = sharedThis(this);
@@ -63,6 +66,7 @@ std::shared_ptr<TabBarController> ViewController::tabBarController() const {
 }
 
 void ViewController::addChildViewController(const std::shared_ptr<ViewController>& child) {
+  BUSRIDER_MAIN_THREAD_ONLY();
   if (!child || child.get() == this) return;
   auto keep = child;
   keep->removeFromParentViewController();
@@ -73,6 +77,7 @@ void ViewController::addChildViewController(const std::shared_ptr<ViewController
 }
 
 void ViewController::removeFromParentViewController() {
+  BUSRIDER_MAIN_THREAD_ONLY();
   auto parent = parent_.lock();
   parent_.reset();
   if (!parent) return;
@@ -90,6 +95,7 @@ std::shared_ptr<Responder> ViewController::nextResponder() const {
 }
 
 void ViewController::beginAppearanceTransition(bool appearing, bool animated) {
+  BUSRIDER_MAIN_THREAD_ONLY();
   auto keep = weak_from_this().lock();
   if (appearing) {
     view();
@@ -104,6 +110,7 @@ void ViewController::beginAppearanceTransition(bool appearing, bool animated) {
 }
 
 void ViewController::endAppearanceTransition(bool appearing, bool animated) {
+  BUSRIDER_MAIN_THREAD_ONLY();
   auto keep = weak_from_this().lock();
   if (appearing)
     viewDidAppear(animated);
@@ -113,6 +120,7 @@ void ViewController::endAppearanceTransition(bool appearing, bool animated) {
 }
 
 bool ViewController::performSegueWithIdentifier(const std::string& identifier, Object* sender) {
+  BUSRIDER_MAIN_THREAD_ONLY();
   auto keep = sharedThis(this);
   if (!keep) return false;
   const std::string source = screenClassName();
