@@ -5,7 +5,7 @@
 #include "platform/map/MapGeometry.h"
 
 using lines::LineBusMapViewCtrl;
-using lines::RouteAnnotation;
+using rows::RouteAnnotation;
 using platform::map::MapView;
 
 namespace {

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "lines/RowCell.h"
-#include "lines/SectionHeader.h"
+#include "rows/RowCell.h"
+#include "rows/SectionHeader.h"
 #include "platform/core/Console.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/StoryboardSegue.h"
@@ -97,7 +97,7 @@ int TakeBus2ViewCtrl::tableView_numberOfRowsInSection(TableView& tableView, int)
 
 std::shared_ptr<TableViewCell> TakeBus2ViewCtrl::tableView_cellForRowAtIndexPath(TableView& tableView,
                                                                                  const IndexPath& indexPath) {
-  auto cell = lines::makeRowCell(tableView);
+  auto cell = rows::makeRowCell(tableView);
   auto label = cell->textLabel();
   const int row = indexPath.row;
   if (&tableView != _tableResult.get()) {

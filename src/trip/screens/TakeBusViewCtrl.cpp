@@ -1,8 +1,8 @@
 #include "trip/screens/TakeBusViewCtrl.h"
 
 #include "data/ConstData.h"
-#include "lines/RowCell.h"
-#include "lines/SectionHeader.h"
+#include "rows/RowCell.h"
+#include "rows/SectionHeader.h"
 #include "platform/core/Console.h"
 #include "platform/core/Thread.h"
 #include "platform/core/Timer.h"
@@ -200,7 +200,7 @@ int TakeBusViewCtrl::tableView_numberOfRowsInSection(TableView& tableView, int) 
 
 std::shared_ptr<TableViewCell> TakeBusViewCtrl::tableView_cellForRowAtIndexPath(TableView& tableView,
                                                                                 const IndexPath& indexPath) {
-  auto cell = lines::makeRowCell(tableView);
+  auto cell = rows::makeRowCell(tableView);
   auto label = cell->textLabel();
   const int row = indexPath.row;
   if (&tableView != _tableResult.get()) {

@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
 #include "AppTest.h"
-#include "lines/RouteAnnotation.h"
+#include "rows/RouteAnnotation.h"
 
-using lines::RouteAnnotation;
-using lines::RouteMapKind;
-using lines::routeAnnotationView;
+using rows::RouteAnnotation;
+using rows::RouteMapKind;
+using rows::routeAnnotationView;
 using platform::map::MapView;
 
 namespace {
