@@ -47,6 +47,7 @@ TEST(ScriptCommandTest, ReadsEveryCommand) {
       {"quit\r", Kind::Quit, ""},
   };
   for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
     auto parsed = ScriptCommand::parse(c.line);
     ASSERT_TRUE(std::holds_alternative<ScriptCommand>(parsed)) << c.line << ": "
                                                               << std::get<ScriptCommand::Error>(parsed).message;
@@ -87,6 +88,7 @@ TEST(ScriptCommandTest, BadLinesSayWhatIsWrong) {
       {"screenshot", "screenshot: the PNG file missing"},
   };
   for (const auto& [line, message] : cases) {
+    SCOPED_TRACE(line);
     auto parsed = ScriptCommand::parse(line);
     ASSERT_TRUE(std::holds_alternative<ScriptCommand::Error>(parsed)) << line;
     EXPECT_EQ(std::get<ScriptCommand::Error>(parsed).message, message) << line;
@@ -132,6 +134,7 @@ TEST(CommandLineTest, ReadsTheOptions) {
       {{"--fast"}, "unknown option \"--fast\""},
   };
   for (const auto& [args, message] : bad) {
+    SCOPED_TRACE(testing::PrintToString(args));
     auto parsed = CommandLine::parse(args);
     ASSERT_TRUE(std::holds_alternative<CommandLine::Error>(parsed)) << message;
     EXPECT_EQ(std::get<CommandLine::Error>(parsed).message, message);

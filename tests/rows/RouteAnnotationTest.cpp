@@ -51,6 +51,7 @@ TEST_F(RouteAnnotationTest, TheViewFollowsTheTypeAndTheMap) {
   };
   for (const auto& c : cases) {
     const std::string what = std::to_string(c.type.value_or(-99)) + (c.kind == RouteMapKind::LineMap ? " line" : " route");
+    SCOPED_TRACE(what);
     auto a = point(c.type);
     auto v = routeAnnotationView(*map_, a, c.kind);
     if (!c.identifier) {

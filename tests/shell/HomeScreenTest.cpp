@@ -190,6 +190,7 @@ TEST_F(HomeScreenTest, WithoutAHomePageAdvertTheBannerShowsOnePageAndNeverTurns)
 
   // An advert whose delay is zero or negative never turns either.
   for (int64_t delay : {0, -3}) {
+    SCOPED_TRACE("delay " + std::to_string(delay));
     auto advert = std::make_shared<data::AdvertBean>();
     advert->delay = delay;
     screen_->_adBean = advert;
