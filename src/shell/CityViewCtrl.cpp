@@ -143,10 +143,8 @@ void CityViewCtrl::SetCityAction(ui::Object*) {
     _cityMan->setSelectedCity(*_swCity);
     view()->addSubview(_waitHUD);
     _waitHUD->show(true);
-    std::weak_ptr<ui::ProgressHUD> hud = _waitHUD;
-    RunLoop::main().after(Seconds(60.0), [hud] {
-      if (auto h = hud.lock()) h->removeFromSuperview();
-    });
+    RunLoop::main().after(Seconds(60.0),
+                          ui::weakCall(std::weak_ptr<ui::ProgressHUD>(_waitHUD), &ui::ProgressHUD::removeFromSuperview));
     auto weak = ui::weakThis(this);
     auto cityMan = _cityMan;
     _thread = platform::ThreadHandle::startNew("reSetParams2:", [weak, cityMan] { reSetParams2(weak, cityMan); });

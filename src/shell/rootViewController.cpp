@@ -108,10 +108,8 @@ void rootViewController::viewWillAppear(bool animated) {
     if (!ConstData::cityUpdated()) {
       view()->addSubview(_waitHUD);
       _waitHUD->show(true);
-      std::weak_ptr<ui::ProgressHUD> hud = _waitHUD;
-      RunLoop::main().after(Seconds(10.0), [hud] {
-        if (auto h = hud.lock()) h->removeFromSuperview();
-      });
+      RunLoop::main().after(Seconds(10.0),
+                            ui::weakCall(std::weak_ptr<ui::ProgressHUD>(_waitHUD), &ui::ProgressHUD::removeFromSuperview));
     }
     cityBt->setTitle(ConstData::curCityName());
     loadCollectData();
@@ -120,10 +118,8 @@ void rootViewController::viewWillAppear(bool animated) {
     auto weak = ui::weakThis(this);
     auto cityMan = _cityMan;
     _thread = std::make_shared<platform::ThreadHandle>("reSetParams:", [weak, cityMan] { reSetParams(weak, cityMan); });
-    std::weak_ptr<platform::ThreadHandle> thread = _thread;
-    RunLoop::main().after(Seconds(1.0), [thread] {
-      if (auto t = thread.lock()) t->start();
-    });
+    RunLoop::main().after(Seconds(1.0),
+                          ui::weakCall(std::weak_ptr<platform::ThreadHandle>(_thread), &platform::ThreadHandle::start));
     return;
   }
   if (!_bCityViewReturn) return;

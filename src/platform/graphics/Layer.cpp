@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "platform/core/RunLoop.h"
+#include "platform/core/WeakCall.h"
 
 namespace platform {
 
@@ -39,11 +39,9 @@ void Layer::setNeedsDisplay() {
   if (displayPosted_) return;
   displayPosted_ = true;
   // The display pass: one posted task draws every change made before it runs.
-  RunLoop::main().post([weak = weak_from_this()] {
-    if (auto self = weak.lock()) {
-      self->displayPosted_ = false;
-      self->displayIfNeeded();
-    }
+  postToMain(weakThis(this), [](Layer& self) {
+    self.displayPosted_ = false;
+    self.displayIfNeeded();
   });
 }
 

@@ -165,12 +165,9 @@ void TakeBusViewCtrl::searchBar_textDidChange(SearchBar& bar, const std::string&
   if (_searchDisplay) _searchDisplay->searchResultsTableView()->reloadData();
   if (_waitHUD) {
     view()->addSubview(_waitHUD);
-    std::weak_ptr<Object> hud = _waitHUD;
     _waitHUD->showAnimated_whileExecutingBlock_completionBlock(
         true, [] { platform::Thread::sleep(platform::Seconds(kPlaceSearchWait)); },
-        [hud] {
-          if (auto h = std::static_pointer_cast<ProgressHUD>(hud.lock())) h->removeFromSuperview();
-        });
+        weakCall(std::weak_ptr<ProgressHUD>(_waitHUD), &ProgressHUD::removeFromSuperview));
   }
   if (_searcher2 && !_searcher2->poiSearchInCity(*_cityOption)) platform::Console::print("建议检索发送失败");
 }
