@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "platform/core/Handle.h"
 #include "platform/sound/AlsaAudioOutput.h"
 
 namespace app {
@@ -38,7 +39,9 @@ SdlAudioOutput::~SdlAudioOutput() {
 
 void SdlAudioOutput::play(const platform::Pcm& pcm) {
   if (pcm.samples.empty() || pcm.sampleRate <= 0) return;
-  SDL_AudioStream* stream = SDL_NewAudioStream(AUDIO_S16SYS, 1, pcm.sampleRate, AUDIO_S16SYS, 1, rate_);
+  const platform::Handle<SDL_AudioStream, SDL_FreeAudioStream> owned(
+      SDL_NewAudioStream(AUDIO_S16SYS, 1, pcm.sampleRate, AUDIO_S16SYS, 1, rate_));
+  SDL_AudioStream* stream = owned.get();
   if (!stream) return;
   const int bytes = int(pcm.samples.size() * sizeof(int16_t));
   if (SDL_AudioStreamPut(stream, pcm.samples.data(), bytes) == 0 && SDL_AudioStreamFlush(stream) == 0) {
@@ -46,7 +49,6 @@ void SdlAudioOutput::play(const platform::Pcm& pcm) {
     const int got = SDL_AudioStreamGet(stream, out.data(), int(out.size()));
     if (got > 0) SDL_QueueAudio(device_, out.data(), uint32_t(got));
   }
-  SDL_FreeAudioStream(stream);
 }
 
 }  // namespace app

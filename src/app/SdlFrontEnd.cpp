@@ -29,9 +29,10 @@ SdlFrontEnd::SdlFrontEnd(ScreenDriver& driver, Options options)
 
 SdlFrontEnd::~SdlFrontEnd() {
   platform::RunLoop::main().setWakeHandler({});
-  if (texture_) SDL_DestroyTexture(texture_);
-  if (renderer_) SDL_DestroyRenderer(renderer_);
-  if (window_) SDL_DestroyWindow(window_);
+  // The window's parts go before the video subsystem does.
+  texture_.reset();
+  renderer_.reset();
+  window_.reset();
   if (videoStarted_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
@@ -53,18 +54,19 @@ bool SdlFrontEnd::open() {
     if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.h > 0)
       scale = std::min(scale, std::max(0.5, (usable.h - 40) / platform::ui::Window::kHeight));
   }
-  window_ = SDL_CreateWindow("busrider", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                             int(std::lround(platform::ui::Window::kWidth * scale)),
-                             int(std::lround(platform::ui::Window::kHeight * scale)), SDL_WINDOW_RESIZABLE);
-  if (window_) renderer_ = SDL_CreateRenderer(window_, -1, 0);
-  if (renderer_) texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
-                                              kTextureWidth, kTextureHeight);
+  window_.reset(SDL_CreateWindow("busrider", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                 int(std::lround(platform::ui::Window::kWidth * scale)),
+                                 int(std::lround(platform::ui::Window::kHeight * scale)), SDL_WINDOW_RESIZABLE));
+  if (window_) renderer_.reset(SDL_CreateRenderer(window_.get(), -1, 0));
+  if (renderer_)
+    texture_.reset(SDL_CreateTexture(renderer_.get(), SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                                     kTextureWidth, kTextureHeight));
   if (!texture_) {
     std::fprintf(stderr, "busrider: no window on this display (%s)\n", SDL_GetError());
     return false;
   }
-  SDL_RenderSetLogicalSize(renderer_, kTextureWidth, kTextureHeight);
-  SDL_SetTextureBlendMode(texture_, SDL_BLENDMODE_NONE);
+  SDL_RenderSetLogicalSize(renderer_.get(), kTextureWidth, kTextureHeight);
+  SDL_SetTextureBlendMode(texture_.get(), SDL_BLENDMODE_NONE);
   wakeEvent_ = SDL_RegisterEvents(1);
   SDL_StartTextInput();
   dirty_ = true;
@@ -74,9 +76,9 @@ bool SdlFrontEnd::open() {
 platform::Point SdlFrontEnd::toPoint(int x, int y) const { return {x / kTextureScale, y / kTextureScale}; }
 
 void SdlFrontEnd::present() {
-  SDL_RenderClear(renderer_);
-  SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
-  SDL_RenderPresent(renderer_);
+  SDL_RenderClear(renderer_.get());
+  SDL_RenderCopy(renderer_.get(), texture_.get(), nullptr, nullptr);
+  SDL_RenderPresent(renderer_.get());
 }
 
 bool SdlFrontEnd::redraw() {
@@ -89,14 +91,14 @@ bool SdlFrontEnd::redraw() {
   const auto changed = frames_.update(data, kTextureWidth, kTextureHeight, stride);
   if (!changed) return false;
   const SDL_Rect r{changed->x, changed->y, changed->w, changed->h};
-  SDL_UpdateTexture(texture_, &r, data + size_t(r.y) * size_t(stride) + size_t(r.x) * 4, stride);
+  SDL_UpdateTexture(texture_.get(), &r, data + size_t(r.y) * size_t(stride) + size_t(r.x) * 4, stride);
   present();
 
   // The input method's candidate window goes next to the field being typed in.
   const platform::Rect input = driver_.textInputRect();
   if (!input.isEmpty()) {
     int w = 0, h = 0;
-    SDL_GetWindowSize(window_, &w, &h);
+    SDL_GetWindowSize(window_.get(), &w, &h);
     const double k = std::min(w / platform::ui::Window::kWidth, h / platform::ui::Window::kHeight);
     SDL_Rect rect{int(input.x() * k), int(input.y() * k), int(input.width() * k), int(input.height() * k)};
     SDL_SetTextInputRect(&rect);
@@ -183,7 +185,7 @@ void SdlFrontEnd::handle(const SDL_Event& e) {
       int wx = 0, wy = 0;
       SDL_GetMouseState(&wx, &wy);
       float lx = 0, ly = 0;
-      SDL_RenderWindowToLogical(renderer_, wx, wy, &lx, &ly);
+      SDL_RenderWindowToLogical(renderer_.get(), wx, wy, &lx, &ly);
       const double steps = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.preciseY : e.wheel.preciseY;
       changed = touches_.wheel({lx / kTextureScale, ly / kTextureScale}, steps);
       break;

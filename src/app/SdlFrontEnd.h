@@ -6,13 +6,14 @@
 #include <memory>
 #include <string>
 
+#include <SDL_render.h>
+#include <SDL_video.h>
+
 #include "app/FrameDiff.h"
+#include "platform/core/Handle.h"
 #include "platform/graphics/GraphicsContext.h"
 #include "app/TouchTracker.h"
 
-struct SDL_Window;
-struct SDL_Renderer;
-struct SDL_Texture;
 union SDL_Event;
 
 namespace app {
@@ -69,9 +70,9 @@ class SdlFrontEnd {
 
   ScreenDriver& driver_;
   Options options_;
-  SDL_Window* window_ = nullptr;
-  SDL_Renderer* renderer_ = nullptr;
-  SDL_Texture* texture_ = nullptr;
+  platform::Handle<SDL_Window, SDL_DestroyWindow> window_;
+  platform::Handle<SDL_Renderer, SDL_DestroyRenderer> renderer_;
+  platform::Handle<SDL_Texture, SDL_DestroyTexture> texture_;
   uint32_t wakeEvent_ = 0;
   bool videoStarted_ = false;
   bool stopped_ = false;

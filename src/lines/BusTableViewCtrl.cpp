@@ -212,4 +212,14 @@ void BusTableViewCtrl::prepareForSegue_sender(StoryboardSegue& segue, Object*) {
   ride->_offStationIdx = tabs->_offIndex;
 }
 
+void BusTableViewCtrl::showDirection(const data::LineBean& selectLine, const data::LineBean& line, uint64_t) {
+  _selectLine = selectLine;
+  _busLine = line;
+  if (_tableResult) _tableResult->reloadData();
+}
+
+void BusTableViewCtrl::busesChanged(const std::optional<std::string>&) {
+  if (_tableResult) _tableResult->reloadData();
+}
+
 }  // namespace lines

@@ -7,6 +7,7 @@
 
 #include "data/records/BusBean.h"
 #include "data/records/LineBean.h"
+#include "lines/LineDetailTab.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/ViewController.h"
@@ -29,7 +30,8 @@ class LineTabBarCtrl;
 // which owns it; it refers to the container weakly.
 class BusTableViewCtrl : public platform::ui::ViewController,
                          public platform::ui::TableViewDataSource,
-                         public platform::ui::TableViewDelegate {
+                         public platform::ui::TableViewDelegate,
+                         public LineDetailTab {
  public:
   std::optional<data::LineBean> _selectLine;
   // The shown direction's line, `stations` in travel order.
@@ -45,6 +47,10 @@ class BusTableViewCtrl : public platform::ui::ViewController,
   // Takes the container's direction afresh and reloads.
   void viewWillAppear(bool animated) override;
   void didReceiveMemoryWarning() override { ViewController::didReceiveMemoryWarning(); }
+  // Shows the container's direction: its stops (or buses) become the rows.
+  void showDirection(const data::LineBean& selectLine, const data::LineBean& line, uint64_t switches) override;
+  // Reloads the rows with the container's last poll.
+  void busesChanged(const std::optional<std::string>& busTimes) override;
 
   int tableView_numberOfRowsInSection(platform::ui::TableView& tableView, int section) override;
   std::optional<double> tableView_heightForRowAtIndexPath(platform::ui::TableView& tableView,

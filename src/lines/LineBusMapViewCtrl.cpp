@@ -43,13 +43,8 @@ void LineBusMapViewCtrl::viewDidLoad() {
   setView(_mapView);
   if (!_selLine) return;  // nothing to poll for
 
-  std::weak_ptr<LineBusMapViewCtrl> weak = std::static_pointer_cast<LineBusMapViewCtrl>(weak_from_this().lock());
-  _timer = platform::Timer::scheduled(platform::Seconds(ConstData::INTERVAL()), true, [weak](platform::Timer& t) {
-    if (auto self = weak.lock())
-      self->timerFired();
-    else
-      t.invalidate();
-  });
+  _timer = platform::Timer::scheduled(platform::Seconds(ConstData::INTERVAL()), true,
+                                      weakTimerAction(this, &LineBusMapViewCtrl::timerFired));
   char line[64];
   std::snprintf(line, sizeof line, "LineBusMapViewCtrl ConstData.INTERVAL = %.1f", ConstData::INTERVAL());
   platform::Console::print(line);
@@ -64,7 +59,7 @@ void LineBusMapViewCtrl::viewWillAppear(bool) {
 }
 
 std::vector<std::shared_ptr<PointAnnotation>> LineBusMapViewCtrl::pins(
-    const std::vector<std::shared_ptr<RouteAnnotation>>& items) const {
+    const std::vector<std::shared_ptr<rows::RouteAnnotation>>& items) const {
   return {items.begin(), items.end()};
 }
 
@@ -80,7 +75,7 @@ void LineBusMapViewCtrl::drawLineStationLayer() {
     // A stop without a position ends the pins: later stops get none.
     if (!hasPosition(stop.lat, stop.lng)) break;
     if (i == 0) _mapView->setCenterCoordinate_animated({*stop.lat, *stop.lng}, false);
-    auto pin = std::make_shared<RouteAnnotation>();
+    auto pin = std::make_shared<rows::RouteAnnotation>();
     pin->coordinate = displayCoordinate(*stop.lat, *stop.lng);
     pin->title = stop.stationName;
     pin->type = i == 0 ? 0 : i == n - 1 ? 1 : 4;
@@ -112,7 +107,7 @@ void LineBusMapViewCtrl::drawBusLocationLayer() {
   for (const auto& bus : _busData) {
     if (!bus.lat || !bus.lng) continue;  // no position reported: no pin
     if (*bus.lat == 0 || *bus.lng == 0) break;
-    auto pin = std::make_shared<RouteAnnotation>();
+    auto pin = std::make_shared<rows::RouteAnnotation>();
     pin->coordinate = displayCoordinate(*bus.lat, *bus.lng);
     if (bus.busCode) pin->title = std::to_string(*bus.busCode);
     pin->type = 2;
@@ -123,12 +118,12 @@ void LineBusMapViewCtrl::drawBusLocationLayer() {
 
 std::shared_ptr<AnnotationView> LineBusMapViewCtrl::getRouteAnnotationView_viewForAnnotation(
     MapView& map, const std::shared_ptr<PointAnnotation>& annotation) {
-  return routeAnnotationView(map, annotation, RouteMapKind::LineMap);
+  return rows::routeAnnotationView(map, annotation, rows::RouteMapKind::LineMap);
 }
 
 std::shared_ptr<AnnotationView> LineBusMapViewCtrl::mapView_viewForAnnotation(
     MapView& map, const std::shared_ptr<PointAnnotation>& annotation) {
-  if (!std::dynamic_pointer_cast<RouteAnnotation>(annotation)) return nullptr;
+  if (!std::dynamic_pointer_cast<rows::RouteAnnotation>(annotation)) return nullptr;
   return getRouteAnnotationView_viewForAnnotation(map, annotation);
 }
 

@@ -7,7 +7,7 @@
 
 #include "data/records/BusBean.h"
 #include "data/records/LineBean.h"
-#include "lines/RouteAnnotation.h"
+#include "rows/RouteAnnotation.h"
 #include "platform/core/Timer.h"
 #include "platform/map/MapView.h"
 #include "platform/ui/ViewController.h"
@@ -36,8 +36,8 @@ class LineBusMapViewCtrl : public platform::ui::ViewController, public platform:
   bool _requestFlag = false;
   std::vector<data::BusBean> _busData;
   std::optional<std::string> _imei;
-  std::vector<std::shared_ptr<RouteAnnotation>> _busItems;
-  std::vector<std::shared_ptr<RouteAnnotation>> _staItems;
+  std::vector<std::shared_ptr<rows::RouteAnnotation>> _busItems;
+  std::vector<std::shared_ptr<rows::RouteAnnotation>> _staItems;
   std::shared_ptr<platform::map::Polyline> _polyLine;
   std::shared_ptr<platform::map::PolylineView> _polylineView;
 
@@ -65,7 +65,7 @@ class LineBusMapViewCtrl : public platform::ui::ViewController, public platform:
 
  private:
   std::vector<std::shared_ptr<platform::map::PointAnnotation>> pins(
-      const std::vector<std::shared_ptr<RouteAnnotation>>& items) const;
+      const std::vector<std::shared_ptr<rows::RouteAnnotation>>& items) const;
 };
 
 }  // namespace lines

@@ -3,13 +3,13 @@
 #include <algorithm>
 
 #include "lines/LineTabBarCtrl.h"
-#include "lines/RowCell.h"
+#include "rows/RowCell.h"
 
 namespace lines {
 
 LineQueryViewCtrl::LineQueryViewCtrl() = default;
 
-void LineQueryViewCtrl::styleRow(platform::ui::TableViewCell& cell) { styleLineRow(cell, 15.0); }
+void LineQueryViewCtrl::styleRow(platform::ui::TableViewCell& cell) { rows::styleLineRow(cell, 15.0); }
 
 void LineQueryViewCtrl::clearHistory() {
   _lineMan.clearLineHistory();

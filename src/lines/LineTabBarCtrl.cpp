@@ -7,6 +7,7 @@
 #include "data/server/DBHandler.h"
 #include "lines/BusTableViewCtrl.h"
 #include "lines/LineBusMapViewCtrl.h"
+#include "lines/LineDetailTab.h"
 #include "lines/LineTableViewCtrl.h"
 #include "lines/StationTableViewCtrl.h"
 #include "platform/core/Console.h"
@@ -92,13 +93,8 @@ void LineTabBarCtrl::viewDidLoad() {
   }
   if (!haveLine) return;
 
-  std::weak_ptr<LineTabBarCtrl> weak = std::static_pointer_cast<LineTabBarCtrl>(weak_from_this().lock());
-  _timer = platform::Timer::scheduled(platform::Seconds(ConstData::INTERVAL()), true, [weak](platform::Timer& t) {
-    if (auto self = weak.lock())
-      self->timerFired();
-    else
-      t.invalidate();
-  });
+  _timer = platform::Timer::scheduled(platform::Seconds(ConstData::INTERVAL()), true,
+                                      weakTimerAction(this, &LineTabBarCtrl::timerFired));
   platform::Console::print("LineTabBarCtrl ConstData.INTERVAL = " + seconds(ConstData::INTERVAL()));
   // The first poll, now, while the view loads; the schedule stays as it is.
   _timer->fire();
@@ -149,23 +145,13 @@ void LineTabBarCtrl::timerFired() {
 void LineTabBarCtrl::receiveNotification() {
   if (_waitHUD) _waitHUD->removeFromSuperview();
   // Only the selected tab redraws, and only once its view is built.
-  auto selected = selectedViewController();
-  if (auto diagram = std::dynamic_pointer_cast<LineTableViewCtrl>(selected)) {
-    if (diagram->_drawLayer) diagram->_drawLayer->setNeedsDisplay();
-  } else if (auto stations = std::dynamic_pointer_cast<StationTableViewCtrl>(selected)) {
-    if (stations->_tableResult) {
-      stations->_tableResult->reloadData();
-      stations->_busTimes = _busTimes;
-    }
-  } else if (auto buses = std::dynamic_pointer_cast<BusTableViewCtrl>(selected)) {
-    if (buses->_tableResult) buses->_tableResult->reloadData();
-  }
+  if (auto tab = std::dynamic_pointer_cast<LineDetailTab>(selectedViewController())) tab->busesChanged(_busTimes);
 }
 
 void LineTabBarCtrl::startDepartTimeThread() {
   if (!_selectLine || left_) return;
   const uint64_t request = ++departTimeRequests_;
-  std::weak_ptr<LineTabBarCtrl> weak = std::static_pointer_cast<LineTabBarCtrl>(weak_from_this().lock());
+  auto weak = weakThis(this);
   // The thread works on copies taken here, on the main thread.
   platform::Thread::detachNew("threadFun:", [weak, request, line = *_selectLine,
                                              url = ConstData::goServerBase() + "/GetRunBusTime"] {
@@ -176,11 +162,10 @@ void LineTabBarCtrl::startDepartTimeThread() {
 void LineTabBarCtrl::threadFun(std::weak_ptr<LineTabBarCtrl> container, uint64_t request, data::LineBean line,
                                std::string url) {
   auto times = data::DBHandler().getDepartTime(url, line);
-  platform::RunLoop::main().post([container = std::move(container), request, times = std::move(times)] {
-    auto self = container.lock();
+  postToMain(std::move(container), [request, times = std::move(times)](LineTabBarCtrl& self) {
     // Only the thread started last answers for the direction on show.
-    if (!self || request != self->departTimeRequests_) return;
-    self->_busTimes = times;
+    if (request != self.departTimeRequests_) return;
+    self._busTimes = times;
   });
 }
 

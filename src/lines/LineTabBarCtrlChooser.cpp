@@ -1,9 +1,7 @@
 // The direction chooser of the line detail container: its views, its
 // handlers and the direction switch.
-#include "lines/BusTableViewCtrl.h"
+#include "lines/LineDetailTab.h"
 #include "lines/LineTabBarCtrl.h"
-#include "lines/LineTableViewCtrl.h"
-#include "lines/StationTableViewCtrl.h"
 #include "platform/core/Console.h"
 #include "platform/graphics/Bundle.h"
 #include "platform/ui/NavigationController.h"
@@ -114,16 +112,8 @@ void LineTabBarCtrl::switchDirection(int64_t sxx, const data::LineBean& line) {
   startDepartTimeThread();
   gBusData.clear();
   // Only the tab on show is told; the others take the direction when they appear.
-  auto selected = selectedViewController();
-  if (auto diagram = std::dynamic_pointer_cast<LineTableViewCtrl>(selected)) {
-    diagram->showDirection(*_selectLine, line, directionSwitches_);
-  } else if (auto stations = std::dynamic_pointer_cast<StationTableViewCtrl>(selected)) {
-    stations->showDirection(_selectLine, line);
-  } else if (auto buses = std::dynamic_pointer_cast<BusTableViewCtrl>(selected)) {
-    buses->_selectLine = _selectLine;
-    buses->_busLine = line;
-    if (buses->_tableResult) buses->_tableResult->reloadData();
-  }
+  if (auto tab = std::dynamic_pointer_cast<LineDetailTab>(selectedViewController()))
+    tab->showDirection(*_selectLine, line, directionSwitches_);
   _onIndex = -1;
   _offIndex = -1;
   const auto b = view()->bounds();

@@ -76,6 +76,10 @@ void LineTableViewCtrl::showDirection(const data::LineBean& selectLine, const da
   if (_drawLayer) _drawLayer->setNeedsDisplay();
 }
 
+void LineTableViewCtrl::busesChanged(const std::optional<std::string>&) {
+  if (_drawLayer) _drawLayer->setNeedsDisplay();
+}
+
 void LineTableViewCtrl::PaintGraph(platform::GraphicsContext& ctx) {
   if (_bFirst) {
     // A new layout: its links, not the old one's, are drawn on this pass.

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "data/records/LineBean.h"
+#include "lines/LineDetailTab.h"
 #include "lines/diagram/DiagramViewCtrl.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/ProgressHUD.h"
@@ -29,7 +30,7 @@ class LineTabBarCtrl;
 //
 // Main thread only. Made by the screen registry as a tab of LineTabBarCtrl,
 // which owns it; it refers to the container weakly.
-class LineTableViewCtrl : public DiagramViewCtrl, public platform::ui::AlertViewDelegate {
+class LineTableViewCtrl : public DiagramViewCtrl, public platform::ui::AlertViewDelegate, public LineDetailTab {
  public:
   // The line as chosen in the container; its `sxx` is the direction shown.
   std::optional<data::LineBean> _selectLine;
@@ -61,7 +62,9 @@ class LineTableViewCtrl : public DiagramViewCtrl, public platform::ui::AlertView
   // Shows `line` of the chosen line `selectLine`: laid out anew at the next
   // draw, which it asks for. `switches` is the container's count of direction
   // switches that this picture belongs to.
-  void showDirection(const data::LineBean& selectLine, const data::LineBean& line, uint64_t switches);
+  void showDirection(const data::LineBean& selectLine, const data::LineBean& line, uint64_t switches) override;
+  // Redraws the buses of the container's last poll.
+  void busesChanged(const std::optional<std::string>& busTimes) override;
 
  private:
   std::shared_ptr<LineTabBarCtrl> container() const { return _navCtrl.lock(); }

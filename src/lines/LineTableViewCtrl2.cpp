@@ -55,13 +55,8 @@ void LineTableViewCtrl2::viewDidLoad() {
 
 void LineTableViewCtrl2::startTimer() {
   if (_timer) _timer->invalidate();
-  std::weak_ptr<Object> weak = weak_from_this();
-  _timer = platform::Timer::scheduled(platform::Seconds(ConstData::INTERVAL()), true, [weak](platform::Timer& t) {
-    if (auto self = std::static_pointer_cast<LineTableViewCtrl2>(weak.lock()))
-      self->timerFired();
-    else
-      t.invalidate();
-  });
+  _timer = platform::Timer::scheduled(platform::Seconds(ConstData::INTERVAL()), true,
+                                      weakTimerAction(this, &LineTableViewCtrl2::timerFired));
 }
 
 void LineTableViewCtrl2::viewWillAppear(bool) {

@@ -1,8 +1,8 @@
 #include "lines/SearchTabViewCtrl.h"
 
 #include "data/ConstData.h"
-#include "lines/RowCell.h"
-#include "lines/SectionHeader.h"
+#include "rows/RowCell.h"
+#include "rows/SectionHeader.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/StoryboardSegue.h"
 #include "platform/ui/TabBarController.h"
@@ -140,7 +140,7 @@ std::optional<double> SearchTabViewCtrl::tableView_heightForHeaderInSection(Tabl
 
 std::shared_ptr<View> SearchTabViewCtrl::tableView_viewForHeaderInSection(TableView& tableView, int section) {
   if (section != 0) return nullptr;
-  return makeSectionHeader(view()->bounds().width(), kHeaderHeight,
+  return rows::makeSectionHeader(view()->bounds().width(), kHeaderHeight,
                            isHistoryTable(tableView) ? "最近搜索" : "您要找的是不是", headerAlpha());
 }
 
@@ -152,7 +152,7 @@ int SearchTabViewCtrl::tableView_numberOfRowsInSection(TableView& tableView, int
 
 std::shared_ptr<TableViewCell> SearchTabViewCtrl::tableView_cellForRowAtIndexPath(TableView& tableView,
                                                                                   const IndexPath& indexPath) {
-  auto cell = makeRowCell(tableView);
+  auto cell = rows::makeRowCell(tableView);
   styleRow(*cell);
   auto label = cell->textLabel();
   if (indexPath.row < 0) return cell;

@@ -5,8 +5,8 @@
 
 #include "lines/LineRowText.h"
 #include "lines/LineTabBarCtrl.h"
-#include "lines/RowCell.h"
-#include "lines/SectionHeader.h"
+#include "rows/RowCell.h"
+#include "rows/SectionHeader.h"
 #include "platform/core/Console.h"
 #include "platform/ui/StoryboardSegue.h"
 
@@ -64,7 +64,7 @@ std::optional<double> StationLineViewCtrl::tableView_heightForHeaderInSection(Ta
 
 std::shared_ptr<View> StationLineViewCtrl::tableView_viewForHeaderInSection(TableView&, int section) {
   if (section != 0) return nullptr;
-  return makeSectionHeader(view()->bounds().width(), kHeaderHeight,
+  return rows::makeSectionHeader(view()->bounds().width(), kHeaderHeight,
                            selectStation() + "-共" + std::to_string(_lineList.size()) + "条线路", 0.5);
 }
 
@@ -74,8 +74,8 @@ int StationLineViewCtrl::tableView_numberOfRowsInSection(TableView&, int) {
 
 std::shared_ptr<TableViewCell> StationLineViewCtrl::tableView_cellForRowAtIndexPath(TableView& tableView,
                                                                                     const IndexPath& indexPath) {
-  auto cell = makeRowCell(tableView);
-  styleLineRow(*cell, 12.0);
+  auto cell = rows::makeRowCell(tableView);
+  rows::styleLineRow(*cell, 12.0);
   if (indexPath.row >= 0 && static_cast<size_t>(indexPath.row) < _lineList.size()) {
     const auto& line = _lineList[static_cast<size_t>(indexPath.row)];
     cell->textLabel()->setText(lineRowText(line));

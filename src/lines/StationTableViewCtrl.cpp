@@ -81,13 +81,13 @@ void StationTableViewCtrl::viewDidLoad() {
 
 void StationTableViewCtrl::viewWillAppear(bool) {
   if (auto tabs = _navCtrl.lock())
-    showDirection(tabs->_selectLine, tabs->shownLine());
+    showLine(tabs->_selectLine, tabs->shownLine());
   else if (_tableResult)
     _tableResult->reloadData();
 }
 
-void StationTableViewCtrl::showDirection(const std::optional<data::LineBean>& selectLine,
-                                         const std::optional<data::LineBean>& line) {
+void StationTableViewCtrl::showLine(const std::optional<data::LineBean>& selectLine,
+                                    const std::optional<data::LineBean>& line) {
   const auto sxxOf = [](const std::optional<data::LineBean>& l) { return l ? l->sxx : std::nullopt; };
   const bool another = sxxOf(_busLine) != sxxOf(line);
   _selectLine = selectLine;
@@ -207,7 +207,7 @@ void StationTableViewCtrl::tableView_didSelectRowAtIndexPath(TableView&, const I
   _selSta = _busLine->stations[static_cast<size_t>(indexPath.row)];
   // One request at a time; the values it needs are copied now.
   if (_threadFlg.exchange(true)) return;
-  std::weak_ptr<StationTableViewCtrl> weak = std::static_pointer_cast<StationTableViewCtrl>(weak_from_this().lock());
+  auto weak = weakThis(this);
   platform::Thread::detachNew(
       "threadFun:", [weak, url = ConstData::goServerBase() + "/SumComeTime", lineCode = _busLine->lineCode.value_or(0),
                      sxx = _selSta->sxx.value_or(0), zd = _selSta->stationId.value_or(0), stop = describe(*_selSta)] {
@@ -220,11 +220,9 @@ void StationTableViewCtrl::threadFun(std::weak_ptr<StationTableViewCtrl> screen,
   platform::Console::print(stop);
   auto text = data::BusMonitor::getSumComeTime_lineCode_sxx_staId(url, lineCode, sxx, zd);
   // The request ends once its text is handed over; the overlay does not hold it.
-  platform::RunLoop::main().post([screen = std::move(screen), text = std::move(text)] {
-    auto self = screen.lock();
-    if (!self) return;
-    if (text) self->showArrivalText(*text);
-    self->_threadFlg = false;
+  postToMain(std::move(screen), [text = std::move(text)](StationTableViewCtrl& self) {
+    if (text) self.showArrivalText(*text);
+    self._threadFlg = false;
   });
 }
 
@@ -238,6 +236,17 @@ void StationTableViewCtrl::showArrivalText(const std::string& text) {
   // Shown for its seconds on the run loop's clock, then removed.
   hud->show(true);
   hud->hide_afterDelay(true, kArrivalSeconds);
+}
+
+void StationTableViewCtrl::showDirection(const data::LineBean& selectLine, const data::LineBean& line, uint64_t) {
+  showLine(selectLine, line);
+}
+
+void StationTableViewCtrl::busesChanged(const std::optional<std::string>& busTimes) {
+  if (_tableResult) {
+    _tableResult->reloadData();
+    _busTimes = busTimes;
+  }
 }
 
 }  // namespace lines

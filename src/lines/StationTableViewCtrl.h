@@ -7,6 +7,7 @@
 #include <string>
 
 #include "data/records/LineBean.h"
+#include "lines/LineDetailTab.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/ViewController.h"
 
@@ -28,7 +29,8 @@ class LineTabBarCtrl;
 // the container weakly.
 class StationTableViewCtrl : public platform::ui::ViewController,
                              public platform::ui::TableViewDataSource,
-                             public platform::ui::TableViewDelegate {
+                             public platform::ui::TableViewDelegate,
+                             public LineDetailTab {
  public:
   std::optional<data::LineBean> _selectLine;
   // The shown direction's line, whose stops are the rows.
@@ -49,9 +51,13 @@ class StationTableViewCtrl : public platform::ui::ViewController,
   // Takes the container's direction afresh and shows its current buses.
   void viewWillAppear(bool animated) override;
   void didReceiveMemoryWarning() override { ViewController::didReceiveMemoryWarning(); }
+  // Shows the container's direction: its stops (or buses) become the rows.
+  void showDirection(const data::LineBean& selectLine, const data::LineBean& line, uint64_t switches) override;
+  // Reloads the rows with the container's last poll.
+  void busesChanged(const std::optional<std::string>& busTimes) override;
   // Shows the given direction of the line; another direction than the one
   // shown starts from the list's top.
-  void showDirection(const std::optional<data::LineBean>& selectLine, const std::optional<data::LineBean>& line);
+  void showLine(const std::optional<data::LineBean>& selectLine, const std::optional<data::LineBean>& line);
 
   std::optional<double> tableView_heightForHeaderInSection(platform::ui::TableView& tableView, int section) override;
   std::shared_ptr<platform::ui::View> tableView_viewForHeaderInSection(platform::ui::TableView& tableView,

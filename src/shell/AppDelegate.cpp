@@ -36,11 +36,9 @@ bool AppDelegate::application_didFinishLaunchingWithOptions(platform::ui::Applic
   trip::DeviceMapKit::install();
 
   // 2. Network monitor.
-  std::weak_ptr<platform::ui::Object> weak = weak_from_this();
-  platform::NotificationCenter::defaultCenter().addObserver(
-      weak, platform::Reachability::kReachabilityChangedNotification, [weak](const platform::Notification& note) {
-        if (auto me = std::static_pointer_cast<AppDelegate>(weak.lock())) me->reachabilityChanged(note);
-      });
+  platform::NotificationCenter::defaultCenter().addObserver(weak_from_this(),
+                                                            platform::Reachability::kReachabilityChangedNotification,
+                                                            platform::ui::weakCall(this, &AppDelegate::reachabilityChanged));
   _hostReach = platform::Reachability::reachabilityWithHostName(reachabilityHost());
   _hostReach->startNotifier();
 

@@ -129,10 +129,8 @@ void AppDelegate::addTimer() {
     _timer->invalidate();
     _timer.reset();
   }
-  std::weak_ptr<platform::ui::Object> weak = weak_from_this();
-  _timer = platform::Timer::scheduled(platform::Seconds(kSplashSeconds), false, [weak](platform::Timer&) {
-    if (auto me = std::static_pointer_cast<AppDelegate>(weak.lock())) me->nextImage();
-  });
+  _timer = platform::Timer::scheduled(platform::Seconds(kSplashSeconds), false,
+                                      platform::ui::weakCall(this, &AppDelegate::nextImage));
 }
 
 void AppDelegate::removeTimer() {

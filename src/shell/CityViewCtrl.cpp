@@ -144,11 +144,9 @@ void CityViewCtrl::SetCityAction(ui::Object*) {
     _cityMan->setSelectedCity(*_swCity);
     view()->addSubview(_waitHUD);
     _waitHUD->show(true);
-    std::weak_ptr<ui::ProgressHUD> hud = _waitHUD;
-    RunLoop::main().after(Seconds(60.0), [hud] {
-      if (auto h = hud.lock()) h->removeFromSuperview();
-    });
-    std::weak_ptr<ui::Object> weak = weak_from_this();
+    RunLoop::main().after(Seconds(60.0),
+                          ui::weakCall(std::weak_ptr<ui::ProgressHUD>(_waitHUD), &ui::ProgressHUD::removeFromSuperview));
+    auto weak = ui::weakThis(this);
     auto cityMan = _cityMan;
     _thread = platform::ThreadHandle::startNew("reSetParams2:", [weak, cityMan] { reSetParams2(weak, cityMan); });
   } else {
@@ -157,7 +155,7 @@ void CityViewCtrl::SetCityAction(ui::Object*) {
   PickerViewHidden();
 }
 
-void CityViewCtrl::reSetParams2(const std::weak_ptr<ui::Object>& weak, const std::shared_ptr<data::CityManager>& cityMan) {
+void CityViewCtrl::reSetParams2(const std::weak_ptr<CityViewCtrl>& weak, const std::shared_ptr<data::CityManager>& cityMan) {
   std::lock_guard lock(g_switchMutex);
   const auto records = cityMan->querySwitchCityByCode(cityMan->getSelectedCityCode());
   if (!records.empty()) CityResolution::use(records.front());
@@ -169,9 +167,8 @@ void CityViewCtrl::reSetParams2(const std::weak_ptr<ui::Object>& weak, const std
   }
   cityMan->loadInterface(true);
   platform::NotificationCenter::defaultCenter().postNotification({kCityStoredNotification, {}});
-  RunLoop::main().post([weak] {
-    if (auto me = std::static_pointer_cast<CityViewCtrl>(weak.lock()); me && me->_waitHUD)
-      me->_waitHUD->removeFromSuperview();
+  ui::postToMain(weak, [](CityViewCtrl& me) {
+    if (me._waitHUD) me._waitHUD->removeFromSuperview();
   });
 }
 

@@ -64,11 +64,9 @@ void WebViewCtrl::webView_didFailLoadWithError(web::WebView&, const web::WebErro
   // The overlay goes three seconds after the latest failure; the run loop
   // goes on meanwhile.
   const unsigned failure = ++_failures;
-  std::weak_ptr<ui::Object> weak = weak_from_this();
-  platform::RunLoop::main().after(platform::Seconds(kErrorSeconds), [weak, failure] {
-    auto me = std::static_pointer_cast<WebViewCtrl>(weak.lock());
-    if (me && me->_failures == failure) me->_waitHUD->removeFromSuperview();
-  });
+  platform::RunLoop::main().after(platform::Seconds(kErrorSeconds), ui::weakCall(this, [failure](WebViewCtrl& me) {
+                                    if (me._failures == failure) me._waitHUD->removeFromSuperview();
+                                  }));
 }
 
 void WebViewCtrl::backBtn(ui::Object*) {

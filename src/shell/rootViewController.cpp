@@ -53,14 +53,6 @@ void rootViewController::loadView() {
   setView(ScreenLayout::rootView(*this, platform::Color::rgb255(28, 86, 150)));
 }
 
-void rootViewController::onMain(std::function<void(rootViewController&)> task) { onMain(weak_from_this(), std::move(task)); }
-
-void rootViewController::onMain(std::weak_ptr<ui::Object> weak, std::function<void(rootViewController&)> task) {
-  RunLoop::main().post([weak, task = std::move(task)] {
-    if (auto me = std::static_pointer_cast<rootViewController>(weak.lock())) task(*me);
-  });
-}
-
 void rootViewController::viewDidLoad() {
   ViewController::viewDidLoad();
   Console::print("adImgPath = " + ConstData::adImgPath());
@@ -86,11 +78,9 @@ void rootViewController::viewDidLoad() {
   navigationItem()->rightBarButtonItem = busBt;
   // A switch may end while the city screen is left, or under another screen:
   // the button, the menu and the banner follow the city it stored then.
-  std::weak_ptr<ui::Object> weak = weak_from_this();
   platform::NotificationCenter::defaultCenter().addObserver(
-      weak, CityViewCtrl::kCityStoredNotification, [weak](const platform::Notification&) {
-        if (auto me = std::static_pointer_cast<rootViewController>(weak.lock())) me->showCurrentCity();
-      });
+      weak_from_this(), CityViewCtrl::kCityStoredNotification,
+      ui::weakCall(this, [](rootViewController& me) { me.showCurrentCity(); }));
 
   setUpBanner();
 
@@ -124,22 +114,18 @@ void rootViewController::viewWillAppear(bool animated) {
     if (!ConstData::cityUpdated()) {
       view()->addSubview(_waitHUD);
       _waitHUD->show(true);
-      std::weak_ptr<ui::ProgressHUD> hud = _waitHUD;
-      RunLoop::main().after(Seconds(10.0), [hud] {
-        if (auto h = hud.lock()) h->removeFromSuperview();
-      });
+      RunLoop::main().after(Seconds(10.0),
+                            ui::weakCall(std::weak_ptr<ui::ProgressHUD>(_waitHUD), &ui::ProgressHUD::removeFromSuperview));
     }
     cityBt->setTitle(ConstData::curCityName());
     loadCollectData();
     // The thread is due in one second; its handle is there from now on, so
     // that the guards already hold. The run loop keeps running meanwhile.
-    std::weak_ptr<ui::Object> weak = weak_from_this();
+    auto weak = ui::weakThis(this);
     auto cityMan = _cityMan;
     _thread = std::make_shared<platform::ThreadHandle>("reSetParams:", [weak, cityMan] { reSetParams(weak, cityMan); });
-    std::weak_ptr<platform::ThreadHandle> thread = _thread;
-    RunLoop::main().after(Seconds(1.0), [thread] {
-      if (auto t = thread.lock()) t->start();
-    });
+    RunLoop::main().after(Seconds(1.0),
+                          ui::weakCall(std::weak_ptr<platform::ThreadHandle>(_thread), &platform::ThreadHandle::start));
     return;
   }
   if (!_bCityViewReturn) return;
@@ -169,11 +155,11 @@ void rootViewController::viewWillDisappear(bool animated) {
   _locationMan->clearDelegate();
 }
 
-void rootViewController::reSetParams(const std::weak_ptr<ui::Object>& weak,
+void rootViewController::reSetParams(const Weak& weak,
                                      const std::shared_ptr<data::CityManager>& cityMan) {
   // The thread holds the screen only weakly; every view change goes to the main thread.
   auto removeWaitHUD = [&] {
-    onMain(weak, [](rootViewController& me) {
+    ui::postToMain(weak, [](rootViewController& me) {
       if (me._waitHUD) me._waitHUD->removeFromSuperview();
     });
   };
@@ -190,14 +176,14 @@ void rootViewController::reSetParams(const std::weak_ptr<ui::Object>& weak,
     CityResolution::use(found->city);
     if (found->byChosenCode) {
       const std::string name = found->city.cityName.value_or("");
-      onMain(weak, [name](rootViewController& me) { me.cityBt->setTitle(name); });
+      ui::postToMain(weak, [name](rootViewController& me) { me.cityBt->setTitle(name); });
     }
     // The city manager runs one stop-table update at a time: when the launch
     // update outlasts the six checks, this one waits for it to end.
     if (cityMan->updateCityServer(false)) {
       cityMan->setCurrentSwitchCity(found->city);
     } else {
-      onMain(weak, [](rootViewController&) {
+      ui::postToMain(weak, [](rootViewController&) {
         std::make_shared<ui::AlertView>("提示", "公交信息下载失败！", nullptr, "YES")->show();
       });
     }
@@ -205,10 +191,9 @@ void rootViewController::reSetParams(const std::weak_ptr<ui::Object>& weak,
   cityMan->loadInterface(false);
   removeWaitHUD();
   loadCollectData(weak, cityMan);
-  RunLoop::main().sync([weak] {
-    if (auto me = std::static_pointer_cast<rootViewController>(weak.lock()); me && me->_colletView)
-      me->_colletView->reloadData();
-  });
+  RunLoop::main().sync(ui::weakCall(weak, [](rootViewController& me) {
+    if (me._colletView) me._colletView->reloadData();
+  }));
 }
 
 // --- the menu -------------------------------------------------------------------
@@ -253,9 +238,9 @@ void rootViewController::loadCollectByList(Menu& menu, const std::vector<std::sh
   }
 }
 
-void rootViewController::loadCollectData() { loadCollectData(weak_from_this(), _cityMan); }
+void rootViewController::loadCollectData() { loadCollectData(ui::weakThis(this), _cityMan); }
 
-void rootViewController::loadCollectData(const std::weak_ptr<ui::Object>& weak,
+void rootViewController::loadCollectData(const Weak& weak,
                                          const std::shared_ptr<data::CityManager>& cityMan) {
   // Built on the calling thread (the database read may be slow); put in
   // place on the main thread, where the grid reads it.
@@ -265,9 +250,7 @@ void rootViewController::loadCollectData(const std::weak_ptr<ui::Object>& weak,
     const auto stored = cityMan->getDBHelper()->readInterfaceData();
     if (!stored.empty()) loadCollectByList(menu, stored);
   }
-  RunLoop::main().sync([weak, &menu] {
-    if (auto me = std::static_pointer_cast<rootViewController>(weak.lock())) me->applyMenu(std::move(menu));
-  });
+  RunLoop::main().sync(ui::weakCall(weak, [&menu](rootViewController& me) { me.applyMenu(std::move(menu)); }));
 }
 
 void rootViewController::applyMenu(Menu menu) {
@@ -275,12 +258,12 @@ void rootViewController::applyMenu(Menu menu) {
   _interfaceList = std::move(menu.entries);
   const auto generation = ++_menuGeneration;
   if (_colletView) _colletView->reloadData();
-  std::weak_ptr<ui::Object> weak = weak_from_this();
+  auto weak = ui::weakThis(this);
   auto entries = _interfaceList;
   platform::Thread::detachNew("getDIYIcon:", [weak, entries, generation] { getDIYIcon(weak, entries, generation); });
 }
 
-void rootViewController::getDIYIcon(const std::weak_ptr<ui::Object>& weak,
+void rootViewController::getDIYIcon(const Weak& weak,
                                      const std::vector<std::shared_ptr<InterfaceBean>>& entries,
                                      unsigned long long generation) {
   for (const auto& e : entries) {
@@ -290,13 +273,13 @@ void rootViewController::getDIYIcon(const std::weak_ptr<ui::Object>& weak,
     auto image = platform::Image::fromData(*bytes);
     if (!image) continue;
     const int64_t index = *e->drawable;
-    onMain(weak, [image, index, generation](rootViewController& me) {
+    ui::postToMain(weak, [image, index, generation](rootViewController& me) {
       // An icon of a menu that has been rebuilt meanwhile, or out of range, is dropped.
       if (generation != me._menuGeneration || index < 0 || index >= static_cast<int64_t>(me._imageList.size())) return;
       me._imageList[static_cast<size_t>(index)] = image;
     });
   }
-  onMain(weak, [](rootViewController& me) {
+  ui::postToMain(weak, [](rootViewController& me) {
     if (me._colletView) me._colletView->reloadData();
   });
 }
@@ -377,9 +360,9 @@ void rootViewController::prepareForSegue_sender(ui::StoryboardSegue& segue, ui::
 
 // --- the app-store version check ------------------------------------------------
 
-void rootViewController::checkVersion() { checkVersion(weak_from_this()); }
+void rootViewController::checkVersion() { checkVersion(ui::weakThis(this)); }
 
-void rootViewController::checkVersion(const std::weak_ptr<ui::Object>& weak) {
+void rootViewController::checkVersion(const Weak& weak) {
   auto reply = platform::HttpClient::post(CitySetting::lookupUrl(), "");
   if (!reply) {
     Console::print("checkVersion http request failed!");
@@ -408,7 +391,7 @@ void rootViewController::checkVersion(const std::weak_ptr<ui::Object>& weak) {
   }
   // The server's texts go into the message as they are, never as a format.
   const std::string message = "你当前的版本是" + *installed + "，发现新版本" + *storeVersion + ",是否下载新版本？";
-  onMain(weak, [message, trackViewUrl](rootViewController& me) {
+  ui::postToMain(weak, [message, trackViewUrl](rootViewController& me) {
     me._newVersionURl = trackViewUrl;
     me._updateAlter = std::make_shared<ui::AlertView>("提示", message, &me, "以后在说",
                                                       std::vector<std::string>{"更新"});
@@ -427,11 +410,8 @@ void rootViewController::alertView_didDismissWithButtonIndex(ui::AlertView& aler
 void rootViewController::locationManager_didUpdateLocations(platform::location::LocationManager&,
                                                             const std::vector<platform::location::Location>& locations) {
   if (locations.empty()) return;
-  std::weak_ptr<ui::Object> weak = weak_from_this();
   platform::location::Geocoder().reverseGeocodeLocation_completionHandler(
-      locations.back(), [weak](const auto& placemarks, const auto& error) {
-        auto me = std::static_pointer_cast<rootViewController>(weak.lock());
-        if (!me) return;
+      locations.back(), ui::weakCall(this, [](rootViewController& me, const auto& placemarks, const auto& error) {
         if (error) {
           Console::print("reverse geodcode fail: " + error->localizedDescription);
           return;
@@ -443,10 +423,10 @@ void rootViewController::locationManager_didUpdateLocations(platform::location::
         const auto& address = placemarks->front().addressDictionary;
         auto city = address.find("City");
         ConstData::setLocCityName(city == address.end() ? std::string() : city->second);
-        me->_locationMan->stopUpdatingLocation();
-        me->_blocation = false;
+        me._locationMan->stopUpdatingLocation();
+        me._blocation = false;
         Console::print("定位结束");
-      });
+      }));
 }
 
 void rootViewController::locationManager_didFailWithError(platform::location::LocationManager&,

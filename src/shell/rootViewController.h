@@ -149,21 +149,18 @@ class rootViewController : public platform::ui::ViewController,
   // `entries` (a menu of `generation`) and hands each to the main thread,
   // where it replaces the placeholder at its entry's position while that
   // menu is still in place.
-  static void getDIYIcon(const std::weak_ptr<platform::ui::Object>& weak,
+  using Weak = std::weak_ptr<rootViewController>;
+  static void getDIYIcon(const Weak& weak,
                          const std::vector<std::shared_ptr<data::InterfaceBean>>& entries,
                          unsigned long long generation);
 
  private:
-  using Weak = std::weak_ptr<platform::ui::Object>;
   void setUpBanner();
   void applyMenu(Menu menu);
   // The bodies of the work threads, which hold the screen weakly.
   static void reSetParams(const Weak& weak, const std::shared_ptr<data::CityManager>& cityMan);
   static void loadCollectData(const Weak& weak, const std::shared_ptr<data::CityManager>& cityMan);
   static void checkVersion(const Weak& weak);
-  // Runs `task` with the screen on the main thread, if the screen still lives.
-  void onMain(std::function<void(rootViewController&)> task);
-  static void onMain(Weak weak, std::function<void(rootViewController&)> task);
 
   unsigned long long _menuGeneration = 0;
 };

@@ -61,12 +61,8 @@ void rootViewController::addTimer() {
   // Only a delay above zero turns the pages: a zero or negative delay from
   // the server would make a timer that never waits.
   if (!_adBean || _adBean->delay <= 0) return;
-  std::weak_ptr<ui::Object> weak = weak_from_this();
   _timer = platform::Timer::scheduled(platform::Seconds(static_cast<double>(_adBean->delay)), true,
-                                      [weak](platform::Timer&) {
-                                        if (auto me = std::static_pointer_cast<rootViewController>(weak.lock()))
-                                          me->nextImage();
-                                      });
+                                      ui::weakCall(this, &rootViewController::nextImage));
 }
 
 void rootViewController::removeTimer() {

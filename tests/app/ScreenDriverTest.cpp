@@ -79,6 +79,7 @@ TEST_F(ScreenDriverTest, AlertButtonsArePressedWhereTheyAreDrawn) {
   };
   // One button fills the foot; two share it; three are stacked.
   for (const auto& c : std::vector<Case>{{{}, 0}, {{"B"}, 1}, {{"B", "C"}, 2}}) {
+    SCOPED_TRACE(testing::PrintToString(c.others));
     auto alert = showAlert(c.others);
     auto image = driver_->render(1);
     // The lowest button's centre: the last white row of the box, 22 points up

@@ -53,6 +53,7 @@ TEST(ScriptCommandTest, ReadsEveryCommand) {
       {"quit\r", Kind::Quit, ""},
   };
   for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
     auto parsed = ScriptCommand::parse(c.line);
     ASSERT_TRUE(std::holds_alternative<ScriptCommand>(parsed)) << c.line << ": "
                                                               << std::get<ScriptCommand::Error>(parsed).message;
@@ -94,6 +95,7 @@ TEST(ScriptCommandTest, BadLinesSayWhatIsWrong) {
       {"longpress", "longpress: a point (X,Y) or a text missing"},
   };
   for (const auto& [line, message] : cases) {
+    SCOPED_TRACE(line);
     auto parsed = ScriptCommand::parse(line);
     ASSERT_TRUE(std::holds_alternative<ScriptCommand::Error>(parsed)) << line;
     EXPECT_EQ(std::get<ScriptCommand::Error>(parsed).message, message) << line;
@@ -139,6 +141,7 @@ TEST(CommandLineTest, ReadsTheOptions) {
       {{"--fast"}, "unknown option \"--fast\""},
   };
   for (const auto& [args, message] : bad) {
+    SCOPED_TRACE(testing::PrintToString(args));
     auto parsed = CommandLine::parse(args);
     ASSERT_TRUE(std::holds_alternative<CommandLine::Error>(parsed)) << message;
     EXPECT_EQ(std::get<CommandLine::Error>(parsed).message, message);

@@ -44,10 +44,11 @@ const std::map<std::string, std::set<std::string>>& allowed() {
       {"platform/sound", with({"platform/core"}, {"platform/sound"})},
       {"platform/web", with({"platform/core", "platform/net", "platform/graphics", "platform/ui"}, {"platform/web"})},
       {"data", {"platform/core", "platform/sql", "platform/net", "data"}},
-      {"lines", with(platform, {"data", "lines"})},
-      {"trip", with(platform, {"data", "lines", "trip"})},
-      {"shell", with(platform, {"data", "lines", "trip", "shell"})},
-      {"app", with(platform, {"data", "lines", "trip", "shell", "app"})},
+      {"rows", with(platform, {"data", "rows"})},
+      {"lines", with(platform, {"data", "rows", "lines"})},
+      {"trip", with(platform, {"data", "rows", "trip"})},
+      {"shell", with(platform, {"data", "rows", "lines", "trip", "shell"})},
+      {"app", with(platform, {"data", "rows", "lines", "trip", "shell", "app"})},
   };
   return rules;
 }

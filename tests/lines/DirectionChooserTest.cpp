@@ -52,6 +52,7 @@ TEST_F(DirectionChooserTest, ATapOnTheTitleOpensItAndATapBesideTheButtonsClosesI
 
   // On the picture, on the heading, on the clear rest: closed, no change.
   for (platform::Point p : {platform::Point{30, 70}, platform::Point{160, 80}, platform::Point{160, 400}}) {
+    SCOPED_TRACE("point " + std::to_string(p.x) + "," + std::to_string(p.y));
     container_->showMaskView();
     const auto hit = app_->tap(p);
     ASSERT_TRUE(hit);

@@ -5,7 +5,7 @@
 #include "platform/map/MapGeometry.h"
 
 using lines::LineBusMapViewCtrl;
-using lines::RouteAnnotation;
+using rows::RouteAnnotation;
 using platform::map::MapView;
 
 namespace {
@@ -106,6 +106,7 @@ TEST_F(LineBusMapViewCtrlTest, StopsWithoutAPositionEndThePinsAndTheRoute) {
       {6, 2, {0, 4}}, {6, 0, {}}, {1, -1, {0}}, {0, -1, {}}, {4, -1, {0, 4, 4, 1}},
   };
   for (const auto& c : cases) {
+    SCOPED_TRACE("stops " + std::to_string(c.stops) + ", no position at " + std::to_string(c.zeroAt));
     auto line = syntheticLine(c.stops, 0);
     line.lineCode = 900;
     if (c.zeroAt >= 0) line.stations[static_cast<size_t>(c.zeroAt)].lat = 0.0;

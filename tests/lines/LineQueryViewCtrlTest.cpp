@@ -110,6 +110,7 @@ TEST_F(LineQueryViewCtrlTest, TypedTextIsBoundNeverPastedIntoTheQuery) {
   const std::vector<std::pair<std::string, int>> cases = {
       {"S40'", 0}, {"x' OR '1'='1", 0}, {"'; DELETE FROM line_info; --", 0}, {"公交", 0}, {"_4", 10}, {"%0", 8}};
   for (const auto& [text, rows] : cases) {
+    SCOPED_TRACE(text);
     screen_->_searchBar->replaceText(text);
     EXPECT_EQ(results().numberOfRowsInSection(0), rows) << text;
   }

@@ -84,6 +84,7 @@ TEST_F(LineTabBarCtrlTest, TheRefreshSettingSetsThePeriodOfTheNextContainerOnly)
   // An earlier container left 7 seconds; only 1, 2 and 3 change it.
   const std::vector<Case> cases = {{1, 3.0}, {2, 5.0}, {3, 10.0}, {std::nullopt, 7.0}, {0, 7.0}, {4, 7.0}, {-1, 7.0}};
   for (const auto& c : cases) {
+    SCOPED_TRACE("busRefresh " + testing::PrintToString(c.busRefresh));
     ConstData::setINTERVAL(7.0);
     auto& defaults = platform::UserDefaults::standard();
     if (c.busRefresh)
@@ -137,6 +138,7 @@ TEST_F(LineTabBarCtrlTest, WithoutBusesTheOverlayCoversTheScreenUntilAReplyWithB
 
   // An empty or failed reply after buses: no buses, the picture stays, no overlay.
   for (auto fault : {busdata::Fault::EmptyBody, busdata::Fault::MalformedJson, busdata::Fault::WrongShape}) {
+    SCOPED_TRACE(std::string(busdata::faultName(fault)));
     bus_.setFault(Server::kBusesPath, fault);
     advance(platform::Seconds(5));
     settle();
@@ -239,6 +241,7 @@ TEST_F(LineTabBarCtrlTest, AContainerWithoutALineOrWithoutStopsNeitherPollsNorBr
   EXPECT_FALSE(container_->_timer);
   EXPECT_EQ(container_->_titleLabel->text(), "（上下行）");
   for (int tab : {1, 2, 0}) {
+    SCOPED_TRACE("tab " + std::to_string(tab));
     ASSERT_TRUE(app_->selectTab(tab));
     settle();
   }
@@ -254,6 +257,7 @@ TEST_F(LineTabBarCtrlTest, AContainerWithoutALineOrWithoutStopsNeitherPollsNorBr
   advance(platform::Seconds(10));
   EXPECT_TRUE(busRequests().empty());
   for (int tab : {1, 2, 0}) {
+    SCOPED_TRACE("tab " + std::to_string(tab));
     ASSERT_TRUE(app_->selectTab(tab));
     settle();
   }

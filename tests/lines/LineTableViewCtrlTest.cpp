@@ -59,6 +59,7 @@ TEST_F(LineTableViewCtrlTest, TheStopsSnakeFiveARowInAScrollingAreaThatClearsThe
       {12, {}, 264},
   };
   for (const auto& c : cases) {
+    SCOPED_TRACE("n = " + std::to_string(c.n));
     const auto points = d->getStationPoints(c.n);
     EXPECT_EQ(points.size(), static_cast<size_t>(c.n));
     if (!c.points.empty()) {

@@ -56,6 +56,7 @@ TEST_F(ListTabsTest, TheStationListCountsTheBusesComingToEachStop) {
       {0, {bus(1, 0, 11)}, {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1}},
   };
   for (const auto& c : cases) {
+    SCOPED_TRACE("sxx " + std::to_string(c.sxx));
     s->_busLine = syntheticLine(12, c.sxx);
     poll(c.buses);
     for (int r = 0; r < 12; ++r) {

@@ -74,6 +74,7 @@ TEST_F(StationLineViewCtrlTest, EachDirectionIsARowThatOpensTheContainerInItsDir
     if (screen->_lineList[i].lineName == "S55") s55.push_back(static_cast<int>(i));
   ASSERT_EQ(s55.size(), 2u);
   for (int row : s55) {
+    SCOPED_TRACE("row " + std::to_string(row));
     ASSERT_TRUE(app_->tapRow(*screen->_tableResult, {0, row}));
     auto container = openedContainer();
     ASSERT_TRUE(container && container->_selectLine);

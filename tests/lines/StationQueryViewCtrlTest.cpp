@@ -71,6 +71,7 @@ TEST_F(StationQueryViewCtrlTest, TypingListsTheDistinctStopNamesThatContainTheTe
 TEST_F(StationQueryViewCtrlTest, TypedTextIsBoundNeverPastedIntoTheQuery) {
   search("");
   for (const std::string text : {"O'BRIEN", "x' OR '1'='1", "'); DROP TABLE ZD_XX; --", "火车站"}) {
+    SCOPED_TRACE(text);
     screen_->_searchBar->replaceText(text);
     EXPECT_EQ(results().numberOfRowsInSection(0), 0) << text;
   }

@@ -103,6 +103,7 @@ TEST_F(AppDelegateTest, AChosenCityIsUpdatedOnceAndItsMenuAdvertsSplashAndBanner
   ASSERT_EQ(screen_->_imageList.size(), 5u);
   const auto placeholder = platform::Image::named("bk_white");
   for (size_t i : {2u, 3u}) {
+    SCOPED_TRACE("advert " + std::to_string(i));
     ASSERT_TRUE(screen_->_imageList[i]);
     EXPECT_EQ(screen_->_imageList[i]->pixelWidth(), 64) << "the server's icon, not the placeholder";
     EXPECT_LT(screen_->_imageList[i]->pixelAt(32, 2).g, 200) << i;
@@ -195,6 +196,7 @@ TEST_F(AppDelegateTest, ServerFileNamesNeverReachOutsideTheAdvertFolder) {
   const std::string icon = server_->queryBase() + "/images/ad_main1.png";
   const std::vector<std::string> names = {"../x", "..", ".", "", "a/b", std::string("x\0y", 3), std::string(256, 'a')};
   for (const std::string& bad : names) {
+    SCOPED_TRACE(testing::PrintToString(bad));
     auto advert = std::make_shared<data::AdvertBean>();
     advert->showType = "0";
     auto image = std::make_shared<data::InterfaceBean>();

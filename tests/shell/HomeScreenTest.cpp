@@ -123,17 +123,17 @@ TEST_F(HomeScreenTest, ARemoteIconLandsOnlyInTheMenuItWasFetchedFor) {
   auto reset = [&] { screen_->_imageList[2] = placeholder; };
 
   reset();
-  shell::rootViewController::getDIYIcon(screen_->weak_from_this(), {icon}, screen_->menuGeneration() - 1);
+  shell::rootViewController::getDIYIcon(platform::ui::weakThis(screen_.get()), {icon}, screen_->menuGeneration() - 1);
   advance(Seconds(0));
   EXPECT_EQ(screen_->_imageList[2], placeholder) << "an icon of an older menu is dropped";
 
   auto outOfRange = std::make_shared<InterfaceBean>(*icon);
   outOfRange->drawable = 99;
-  shell::rootViewController::getDIYIcon(screen_->weak_from_this(), {outOfRange}, screen_->menuGeneration());
+  shell::rootViewController::getDIYIcon(platform::ui::weakThis(screen_.get()), {outOfRange}, screen_->menuGeneration());
   advance(Seconds(0));
   EXPECT_EQ(screen_->_imageList.size(), 5u);
 
-  shell::rootViewController::getDIYIcon(screen_->weak_from_this(), {icon}, screen_->menuGeneration());
+  shell::rootViewController::getDIYIcon(platform::ui::weakThis(screen_.get()), {icon}, screen_->menuGeneration());
   advance(Seconds(0));
   EXPECT_NE(screen_->_imageList[2], placeholder);
 }
@@ -193,6 +193,7 @@ TEST_F(HomeScreenTest, WithoutAHomePageAdvertTheBannerShowsOnePageAndNeverTurns)
 
   // An advert whose delay is zero or negative never turns either.
   for (int64_t delay : {0, -3}) {
+    SCOPED_TRACE("delay " + std::to_string(delay));
     auto advert = std::make_shared<data::AdvertBean>();
     advert->delay = delay;
     screen_->_adBean = advert;

@@ -115,6 +115,7 @@ TEST_F(DeviceMapKitTest, RoutesBetweenTwoPlacesAgreeWithTheStationModeSearch) {
   for (const auto& [from, to] : std::vector<std::pair<Coordinate2D, Coordinate2D>>{
            {kFerry, kMall}, {kMall, kSnugHarbor}, {kSnugHarbor, kFerry}}) {
     for (int policy : {3, 4, 5}) {
+      SCOPED_TRACE("policy " + std::to_string(policy));
       auto answer = route(from, to, policy);
       ASSERT_EQ(answer.error, 0) << policy;
       ASSERT_TRUE(answer.result.routes && !answer.result.routes->empty());

@@ -3,7 +3,7 @@
 #include <fstream>
 
 #include "TripScreenTest.h"
-#include "lines/RouteAnnotation.h"
+#include "rows/RouteAnnotation.h"
 #include "platform/core/Config.h"
 #include "platform/location/FakeLocation.h"
 #include "platform/map/ScriptedMapService.h"
@@ -14,7 +14,7 @@
 #include "trip/screens/TakeBusViewCtrl.h"
 
 using namespace platform::map;
-using lines::RouteAnnotation;
+using rows::RouteAnnotation;
 using trip::MapLineViewCtrl;
 using trip::TransferStepsViewCtrl;
 

@@ -352,6 +352,7 @@ TEST_F(TakeBusViewCtrlTest, NoPlanShowsSorryNotFoundForTwoSeconds) {
   SuggestAddrResult endsOnly;
   endsOnly.endPoiList = std::vector<PoiInfo>{kMall, kSnugGate};
   for (const auto& c : std::vector<Case>{{kSearchResultNotFound, {}}, {kSearchAmbiguousRouteAddress, endsOnly}}) {
+    SCOPED_TRACE("error " + std::to_string(c.error));
     kit_->queueRouteError(c.error, c.suggested);
     ASSERT_TRUE(pressSearch());
     advance(platform::Seconds(0));

@@ -24,6 +24,7 @@ class TransferSearchTest : public TripTest {
     TransferManager manager;
     int plans = 0, changes = 0;
     for (const auto& [start, end] : pairs) {
+      SCOPED_TRACE(start + " -> " + end);
       const auto expected = oracle.searchTransfer(start, end);
       const auto got = manager.searchTransfer(start, end);
       ASSERT_EQ(describe(got), describe(expected)) << city << ": " << start << " -> " << end;
@@ -156,6 +157,7 @@ INSTANTIATE_TEST_SUITE_P(Shards, TransferSearchShardTest, ::testing::Range(0, kS
 TEST_F(TransferSearchTest, StationNameSuggestionsMatchTheLikeQuery) {
   std::vector<std::string> names;
   for (unsigned seed : {3u, 7u}) {
+    SCOPED_TRACE("seed " + std::to_string(seed));
     loadCity(generatedCity(seed, names));
     TransferOracle oracle(db());
     TransferManager manager;
@@ -171,6 +173,7 @@ TEST_F(TransferSearchTest, StationNameSuggestionsMatchTheLikeQuery) {
     EXPECT_EQ(manager.searchStationNames(text), oracle.searchStationNames(text)) << "text: " << text;
   // SQLite refuses a LIKE pattern longer than its limit; the longest it takes still works.
   for (size_t length : {49998u, 49999u}) {
+    SCOPED_TRACE("length " + std::to_string(length));
     const std::string text(length, 'A');
     EXPECT_EQ(manager.searchStationNames(text), oracle.searchStationNames(text)) << length;
   }

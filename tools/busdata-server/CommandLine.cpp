@@ -76,151 +76,208 @@ Control while running (POST, form body, any port but the one being switched):
 )";
 }
 
+namespace {
+
+// The arguments read one after another: the flag at hand, and its value (the
+// next argument) read as a port, a text, a path or an integer. A bad or
+// missing value says why in `error`.
+class ArgReader {
+ public:
+  ArgReader(const std::vector<std::string>& args, std::string& error) : args_(args), error_(error) {}
+
+  bool atEnd() const { return flagAt_ >= args_.size(); }
+  const std::string& flag() const { return args_[flagAt_]; }
+  void next() { flagAt_ = ++i_; }
+
+  std::optional<std::string> value() {
+    if (i_ + 1 >= args_.size()) {
+      error_ = flag() + " needs a value";
+      return std::nullopt;
+    }
+    return args_[++i_];
+  }
+  bool port(int& out) {
+    auto v = value();
+    if (!v) return false;
+    auto n = integer(*v);
+    if (!n || *n < 0 || *n > 65535) {
+      error_ = flag() + ": not a port: " + *v;
+      return false;
+    }
+    out = static_cast<int>(*n);
+    return true;
+  }
+  bool text(std::string& out) {
+    auto v = value();
+    if (!v) return false;
+    out = *v;
+    return true;
+  }
+  bool path(std::filesystem::path& out) {
+    auto v = value();
+    if (!v) return false;
+    out = *v;
+    return true;
+  }
+  bool number(std::string& out) {
+    auto v = value();
+    if (!v) return false;
+    if (!integer(*v)) {
+      error_ = flag() + ": not an integer: " + *v;
+      return false;
+    }
+    out = *v;
+    return true;
+  }
+  std::string& error() { return error_; }
+
+ private:
+  const std::vector<std::string>& args_;
+  std::string& error_;
+  size_t flagAt_ = 0;  // the flag at hand
+  size_t i_ = 0;       // the last argument read (the flag or its value)
+};
+
+// The data files as the flags name them, resolved once all are read.
+struct DataFiles {
+  std::filesystem::path dir, stops, schedule;
+};
+
+// Each reader below takes the flags of one kind: absent when the flag is not
+// of its kind, else whether its value was good.
+
+// Where the services listen and what the directory says of them.
+std::optional<bool> readServiceFlag(ArgReader& in, ServerOptions& o) {
+  const std::string& flag = in.flag();
+  if (flag == "--directory-port") return in.port(o.directoryPort);
+  if (flag == "--query-port") return in.port(o.queryPort);
+  if (flag == "--realtime-port") return in.port(o.realtimePort);
+  if (flag == "--store-port") return in.port(o.storePort);
+  if (flag == "--directory-hosts") {
+    std::string v;
+    bool ok = in.text(v);
+    if (ok) o.directoryHosts = splitComma(v);
+    if (ok && o.directoryHosts.empty()) {
+      in.error() = "--directory-hosts: no host";
+      ok = false;
+    }
+    return ok;
+  }
+  if (flag == "--bind") return in.text(o.bindHost);
+  if (flag == "--host") return in.text(o.advertisedHost);
+  return std::nullopt;
+}
+
+// What the replies say: the city, the time of day, the versions.
+std::optional<bool> readReplyFlag(ArgReader& in, ServerOptions& o) {
+  const std::string& flag = in.flag();
+  if (flag == "--city-code") {
+    std::string v;
+    const bool ok = in.number(v);
+    if (ok) o.cityCode = *integer(v);
+    return ok;
+  }
+  if (flag == "--city-name") return in.text(o.cityName);
+  if (flag == "--time") {
+    std::string v;
+    bool ok = in.text(v);
+    if (ok) {
+      o.timeOfDay = parseTimeOfDay(v);
+      if (!o.timeOfDay) {
+        in.error() = "--time: expected HH:MM or HH:MM:SS, got " + v;
+        ok = false;
+      }
+    }
+    return ok;
+  }
+  if (flag == "--freeze") {
+    o.freezeTime = true;
+    return true;
+  }
+  if (flag == "--data-version") return in.number(o.dataVersion);
+  if (flag == "--ad-version") return in.number(o.adVersion);
+  if (flag == "--app-version") return in.text(o.appVersion);
+  if (flag == "--track-view-url") return in.text(o.trackViewUrl);
+  return std::nullopt;
+}
+
+// The faults injected from the start.
+std::optional<bool> readFaultFlag(ArgReader& in, CommandLine& cl) {
+  const std::string& flag = in.flag();
+  if (flag == "--fault") {
+    std::string v;
+    bool ok = in.text(v);
+    if (ok) {
+      const auto eq = v.rfind('=');
+      const auto f = eq == std::string::npos ? std::nullopt : parseFault(v.substr(eq + 1));
+      if (!f || eq == 0) {
+        in.error() = "--fault: expected PATH=MODE, got " + v;
+        ok = false;
+      } else {
+        cl.faults.emplace_back(v.substr(0, eq), *f);
+      }
+    }
+    return ok;
+  }
+  if (flag == "--fault-delay-ms") {
+    std::string v;
+    bool ok = in.number(v);
+    if (ok) {
+      const int64_t ms = *integer(v);
+      if (ms < 0 || ms > ServerOptions::kMaxFaultDelayMs) {
+        in.error() = "--fault-delay-ms: not from 0 to " + std::to_string(ServerOptions::kMaxFaultDelayMs) + ": " + v;
+        ok = false;
+      }
+      cl.options.faultDelay = std::chrono::milliseconds(ms);
+    }
+    return ok;
+  }
+  return std::nullopt;
+}
+
+// The files read and written, and the help.
+std::optional<bool> readFileFlag(ArgReader& in, CommandLine& cl, DataFiles& files) {
+  const std::string& flag = in.flag();
+  if (flag == "--help" || flag == "-h") {
+    cl.help = true;
+    return true;
+  }
+  if (flag == "--data-dir") return in.path(files.dir);
+  if (flag == "--stops") return in.path(files.stops);
+  if (flag == "--schedule") return in.path(files.schedule);
+  if (flag == "--ports-file") return in.path(cl.portsFile);
+  if (flag == "--log") return in.path(cl.options.logFile);
+  if (flag == "--quiet") {
+    cl.options.logToStdout = false;
+    return true;
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
 std::optional<CommandLine> CommandLine::parse(const std::vector<std::string>& args,
                                               const std::filesystem::path& defaultDataDir, std::string& error) {
+  // The defaults, then every flag in turn, then the data files they name.
   CommandLine cl;
   ServerOptions& o = cl.options;
   o.logToStdout = true;
   o.cityCode = platform::Config::instance().getInteger("BUSRIDER_HOME_CITY_CODE", o.cityCode);
-  std::filesystem::path dataDir = defaultDataDir;
-  std::filesystem::path stops, schedule;
+  DataFiles files{defaultDataDir, {}, {}};
 
-  for (size_t i = 0; i < args.size(); ++i) {
-    const std::string& flag = args[i];
-    auto value = [&]() -> std::optional<std::string> {
-      if (i + 1 >= args.size()) {
-        error = flag + " needs a value";
-        return std::nullopt;
-      }
-      return args[++i];
-    };
-    auto port = [&](int& out) {
-      auto v = value();
-      if (!v) return false;
-      auto n = integer(*v);
-      if (!n || *n < 0 || *n > 65535) {
-        error = flag + ": not a port: " + *v;
-        return false;
-      }
-      out = static_cast<int>(*n);
-      return true;
-    };
-    auto text = [&](std::string& out) {
-      auto v = value();
-      if (!v) return false;
-      out = *v;
-      return true;
-    };
-    auto path = [&](std::filesystem::path& out) {
-      auto v = value();
-      if (!v) return false;
-      out = *v;
-      return true;
-    };
-    auto number = [&](std::string& out) {
-      auto v = value();
-      if (!v) return false;
-      if (!integer(*v)) {
-        error = flag + ": not an integer: " + *v;
-        return false;
-      }
-      out = *v;
-      return true;
-    };
-
-    bool ok = true;
-    if (flag == "--help" || flag == "-h") {
-      cl.help = true;
-    } else if (flag == "--data-dir") {
-      ok = path(dataDir);
-    } else if (flag == "--stops") {
-      ok = path(stops);
-    } else if (flag == "--schedule") {
-      ok = path(schedule);
-    } else if (flag == "--directory-port") {
-      ok = port(o.directoryPort);
-    } else if (flag == "--query-port") {
-      ok = port(o.queryPort);
-    } else if (flag == "--realtime-port") {
-      ok = port(o.realtimePort);
-    } else if (flag == "--store-port") {
-      ok = port(o.storePort);
-    } else if (flag == "--directory-hosts") {
-      std::string v;
-      ok = text(v);
-      if (ok) o.directoryHosts = splitComma(v);
-      if (ok && o.directoryHosts.empty()) {
-        error = "--directory-hosts: no host";
-        ok = false;
-      }
-    } else if (flag == "--bind") {
-      ok = text(o.bindHost);
-    } else if (flag == "--host") {
-      ok = text(o.advertisedHost);
-    } else if (flag == "--city-code") {
-      std::string v;
-      ok = number(v);
-      if (ok) o.cityCode = *integer(v);
-    } else if (flag == "--city-name") {
-      ok = text(o.cityName);
-    } else if (flag == "--time") {
-      std::string v;
-      ok = text(v);
-      if (ok) {
-        o.timeOfDay = parseTimeOfDay(v);
-        if (!o.timeOfDay) {
-          error = "--time: expected HH:MM or HH:MM:SS, got " + v;
-          ok = false;
-        }
-      }
-    } else if (flag == "--freeze") {
-      o.freezeTime = true;
-    } else if (flag == "--data-version") {
-      ok = number(o.dataVersion);
-    } else if (flag == "--ad-version") {
-      ok = number(o.adVersion);
-    } else if (flag == "--app-version") {
-      ok = text(o.appVersion);
-    } else if (flag == "--track-view-url") {
-      ok = text(o.trackViewUrl);
-    } else if (flag == "--fault") {
-      std::string v;
-      ok = text(v);
-      if (ok) {
-        const auto eq = v.rfind('=');
-        const auto f = eq == std::string::npos ? std::nullopt : parseFault(v.substr(eq + 1));
-        if (!f || eq == 0) {
-          error = "--fault: expected PATH=MODE, got " + v;
-          ok = false;
-        } else {
-          cl.faults.emplace_back(v.substr(0, eq), *f);
-        }
-      }
-    } else if (flag == "--fault-delay-ms") {
-      std::string v;
-      ok = number(v);
-      if (ok) {
-        const int64_t ms = *integer(v);
-        if (ms < 0 || ms > ServerOptions::kMaxFaultDelayMs) {
-          error = "--fault-delay-ms: not from 0 to " + std::to_string(ServerOptions::kMaxFaultDelayMs) + ": " + v;
-          ok = false;
-        }
-        o.faultDelay = std::chrono::milliseconds(ms);
-      }
-    } else if (flag == "--ports-file") {
-      ok = path(cl.portsFile);
-    } else if (flag == "--log") {
-      ok = path(o.logFile);
-    } else if (flag == "--quiet") {
-      o.logToStdout = false;
-    } else {
-      error = "unknown option: " + flag;
+  for (ArgReader in(args, error); !in.atEnd(); in.next()) {
+    auto ok = readFileFlag(in, cl, files);
+    if (!ok) ok = readServiceFlag(in, o);
+    if (!ok) ok = readReplyFlag(in, o);
+    if (!ok) ok = readFaultFlag(in, cl);
+    if (!ok) {
+      error = "unknown option: " + in.flag();
       ok = false;
     }
-    if (!ok) return std::nullopt;
+    if (!*ok) return std::nullopt;
   }
-  o.stopsFile = stops.empty() ? dataDir / kStopsName : stops;
-  o.scheduleFile = schedule.empty() ? dataDir / kScheduleName : schedule;
+  o.stopsFile = files.stops.empty() ? files.dir / kStopsName : files.stops;
+  o.scheduleFile = files.schedule.empty() ? files.dir / kScheduleName : files.schedule;
   return cl;
 }
 

@@ -7,15 +7,10 @@
 #include <memory>
 #include <vector>
 
+#include "platform/core/Handle.h"
+
 namespace busdata {
 namespace {
-
-struct SurfaceDeleter {
-  void operator()(cairo_surface_t* s) const { cairo_surface_destroy(s); }
-};
-struct ContextDeleter {
-  void operator()(cairo_t* c) const { cairo_destroy(c); }
-};
 
 struct Rgb {
   double r, g, b;
@@ -26,21 +21,22 @@ cairo_status_t appendBytes(void* closure, const unsigned char* data, unsigned in
   return CAIRO_STATUS_SUCCESS;
 }
 
-using Surface = std::unique_ptr<cairo_surface_t, SurfaceDeleter>;
+using Surface = platform::Handle<cairo_surface_t, cairo_surface_destroy>;
 
 // A vertical gradient with a bus shape and a few stripes: plain enough to tell
 // the pictures apart on a screenshot.
 Surface paint(int w, int h, Rgb top, Rgb bottom, int stripes) {
-  std::unique_ptr<cairo_surface_t, SurfaceDeleter> surface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h));
-  std::unique_ptr<cairo_t, ContextDeleter> cr(cairo_create(surface.get()));
+  Surface surface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h));
+  platform::Handle<cairo_t, cairo_destroy> cr(cairo_create(surface.get()));
   cairo_t* c = cr.get();
 
-  cairo_pattern_t* grad = cairo_pattern_create_linear(0, 0, 0, h);
-  cairo_pattern_add_color_stop_rgb(grad, 0, top.r, top.g, top.b);
-  cairo_pattern_add_color_stop_rgb(grad, 1, bottom.r, bottom.g, bottom.b);
-  cairo_set_source(c, grad);
-  cairo_paint(c);
-  cairo_pattern_destroy(grad);
+  {
+    platform::Handle<cairo_pattern_t, cairo_pattern_destroy> grad(cairo_pattern_create_linear(0, 0, 0, h));
+    cairo_pattern_add_color_stop_rgb(grad.get(), 0, top.r, top.g, top.b);
+    cairo_pattern_add_color_stop_rgb(grad.get(), 1, bottom.r, bottom.g, bottom.b);
+    cairo_set_source(c, grad.get());
+    cairo_paint(c);
+  }
 
   // Bus body, windows and wheels.
   const double bw = w * 0.6, bh = h * 0.25, bx = (w - bw) / 2, by = h * 0.3;

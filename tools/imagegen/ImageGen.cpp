@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/Handle.h"
+
 namespace {
 
 struct Rgb {
@@ -221,12 +223,13 @@ void trafficLight(cairo_t* cr, double s) {
 }
 
 void banner(cairo_t* cr, double w, double h) {
-  cairo_pattern_t* grad = cairo_pattern_create_linear(0, 0, 0, h);
-  cairo_pattern_add_color_stop_rgb(grad, 0, 0.20, 0.55, 0.90);
-  cairo_pattern_add_color_stop_rgb(grad, 1, 0.08, 0.30, 0.60);
-  cairo_set_source(cr, grad);
-  cairo_paint(cr);
-  cairo_pattern_destroy(grad);
+  {
+    platform::Handle<cairo_pattern_t, cairo_pattern_destroy> grad(cairo_pattern_create_linear(0, 0, 0, h));
+    cairo_pattern_add_color_stop_rgb(grad.get(), 0, 0.20, 0.55, 0.90);
+    cairo_pattern_add_color_stop_rgb(grad.get(), 1, 0.08, 0.30, 0.60);
+    cairo_set_source(cr, grad.get());
+    cairo_paint(cr);
+  }
   set(cr, kWhite, 0.25);
   cairo_rectangle(cr, 0, h * 0.78, w, h * 0.04);
   cairo_fill(cr);
@@ -638,16 +641,14 @@ int main(int argc, char** argv) {
   };
   int failures = 0;
   for (const auto& job : jobs) {
-    cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, job.w, job.h);
-    cairo_t* cr = cairo_create(s);
-    job.draw(cr, job.w, job.h);
-    cairo_destroy(cr);
+    platform::Handle<cairo_surface_t, cairo_surface_destroy> s(
+        cairo_image_surface_create(CAIRO_FORMAT_ARGB32, job.w, job.h));
+    job.draw(platform::Handle<cairo_t, cairo_destroy>(cairo_create(s.get())).get(), job.w, job.h);
     const auto path = out / (job.name + ".png");
-    if (cairo_surface_write_to_png(s, path.c_str()) != CAIRO_STATUS_SUCCESS) {
+    if (cairo_surface_write_to_png(s.get(), path.c_str()) != CAIRO_STATUS_SUCCESS) {
       std::fprintf(stderr, "cannot write %s\n", path.c_str());
       ++failures;
     }
-    cairo_surface_destroy(s);
   }
   return failures == 0 ? 0 : 1;
 }

@@ -47,12 +47,6 @@ bool wildcardMatch(std::string_view pattern, std::string_view name) {
 
 }  // namespace
 
-std::string LikePattern::fold(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) c = fold(c);
-  return out;
-}
-
 LikePattern::LikePattern(std::string_view text, Shape shape) : shape_(shape) {
   const size_t patternBytes = text.size() + (shape == Shape::Contains ? 2 : 1);
   usable_ = patternBytes <= kMaxPatternBytes && text.find('\0') == std::string_view::npos &&

@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/core/Utf8.h"
+
 namespace data {
 
 // A typed search text as SQLite's LIKE reads it inside the two patterns of
@@ -35,8 +37,8 @@ class LikePattern {
   bool matches(std::string_view foldedName) const;
 
   // ASCII capitals made small, every other byte kept: LIKE's sense of case.
-  static std::string fold(std::string_view text);
-  static char fold(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+  static std::string fold(std::string_view text) { return platform::Utf8::foldedAscii(text); }
+  static char fold(char c) { return platform::Utf8::foldAscii(c); }
 
  private:
   bool usable_ = false;

@@ -20,10 +20,7 @@ void RunLoop::attachToCurrentThread() {
   attached_ = true;
 }
 
-bool RunLoop::isMainThread() const {
-  std::lock_guard lock(mutex_);
-  return mainThread_ == std::this_thread::get_id();
-}
+bool RunLoop::isMainThread() const { return mainThread_.load() == std::this_thread::get_id(); }
 
 void RunLoop::post(Task task) {
   std::function<void()> wakeHandler;

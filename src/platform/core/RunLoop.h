@@ -89,7 +89,9 @@ class RunLoop {
   std::deque<Task> tasks_;
   std::vector<std::shared_ptr<Timer>> timers_;  // main thread only
   unsigned long long sequence_ = 0;
-  std::thread::id mainThread_{};
+  // Read without the lock: the main-thread checks ask for it while the lock
+  // is held (reset invalidates its timers under it).
+  std::atomic<std::thread::id> mainThread_{};
   std::atomic<bool> attached_{false};
   std::atomic<bool> stopped_{false};
   std::function<void()> wakeHandler_;

@@ -3,13 +3,14 @@
 #include <memory>
 #include <string>
 
+#include <cairo.h>
+
+#include "platform/core/Handle.h"
 #include "platform/graphics/Color.h"
 #include "platform/graphics/Font.h"
 #include "platform/graphics/Geometry.h"
 #include "platform/graphics/Image.h"
 #include "platform/graphics/TextLayout.h"
-
-typedef struct _cairo cairo_t;
 
 namespace platform {
 
@@ -19,7 +20,6 @@ namespace platform {
 class GraphicsContext {
  public:
   explicit GraphicsContext(cairo_t* cr);
-  ~GraphicsContext();
   GraphicsContext(const GraphicsContext&) = delete;
   GraphicsContext& operator=(const GraphicsContext&) = delete;
 
@@ -52,11 +52,11 @@ class GraphicsContext {
   // Draws a single line of text with its top-left at `p`.
   void drawTextAtPoint(const std::string& text, Point p, const Font& font, const Color& color);
 
-  cairo_t* cairo() const { return cr_; }
+  cairo_t* cairo() const { return cr_.get(); }
 
  private:
   void setSource(const Color& c);
-  cairo_t* cr_;
+  Handle<cairo_t, cairo_destroy> cr_;
   Color stroke_ = Color::blackColor();
   Color fill_ = Color::blackColor();
 };
@@ -66,7 +66,6 @@ class GraphicsContext {
 class Bitmap {
  public:
   Bitmap(Size points, double scale);
-  ~Bitmap();
   Bitmap(const Bitmap&) = delete;
   Bitmap& operator=(const Bitmap&) = delete;
 
@@ -75,7 +74,8 @@ class Bitmap {
   std::shared_ptr<Image> image() const;
 
  private:
-  cairo_surface_t* surface_;
+  // Declared before the context, which draws on it and so goes first.
+  Handle<cairo_surface_t, cairo_surface_destroy> surface_;
   std::unique_ptr<GraphicsContext> context_;
   double scale_;
 };

@@ -10,6 +10,7 @@
 #include <optional>
 #include <utility>
 
+#include "platform/core/Handle.h"
 #include "platform/graphics/Bundle.h"
 
 namespace platform {
@@ -108,18 +109,14 @@ cairo_surface_t* decodeJpeg(const std::string& bytes, int maxSide) {
 }  // namespace
 
 std::shared_ptr<Image> Image::adopt(cairo_surface_t* surface, double scale) {
-  if (!surface) return nullptr;
+  Handle<cairo_surface_t, cairo_surface_destroy> owned(surface);
+  if (!owned) return nullptr;
   if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS ||
-      cairo_surface_get_type(surface) != CAIRO_SURFACE_TYPE_IMAGE) {
-    cairo_surface_destroy(surface);
+      cairo_surface_get_type(surface) != CAIRO_SURFACE_TYPE_IMAGE)
     return nullptr;
-  }
   const int w = cairo_image_surface_get_width(surface), h = cairo_image_surface_get_height(surface);
-  if (w <= 0 || h <= 0 || w > kMaxSide || h > kMaxSide) {
-    cairo_surface_destroy(surface);
-    return nullptr;
-  }
-  return std::shared_ptr<Image>(new Image(surface, scale > 0 ? scale : 1));
+  if (w <= 0 || h <= 0 || w > kMaxSide || h > kMaxSide) return nullptr;
+  return std::shared_ptr<Image>(new Image(owned.release(), scale > 0 ? scale : 1));
 }
 
 std::shared_ptr<Image> Image::fromData(const std::string& bytes, double scale) {

@@ -4,16 +4,13 @@
 
 #include <algorithm>
 
-#include "platform/core/RunLoop.h"
+#include "platform/core/WeakCall.h"
 
 namespace platform {
 
-Layer::~Layer() { dropRecording(); }
+Layer::~Layer() = default;
 
-void Layer::dropRecording() {
-  if (recording_) cairo_surface_destroy(recording_);
-  recording_ = nullptr;
-}
+void Layer::dropRecording() { recording_.reset(); }
 
 void Layer::setFrame(const Rect& r) {
   if (r.size != frame_.size) needsDisplay_ = true;
@@ -42,11 +39,9 @@ void Layer::setNeedsDisplay() {
   if (displayPosted_) return;
   displayPosted_ = true;
   // The display pass: one posted task draws every change made before it runs.
-  RunLoop::main().post([weak = weak_from_this()] {
-    if (auto self = weak.lock()) {
-      self->displayPosted_ = false;
-      self->displayIfNeeded();
-    }
+  postToMain(weakThis(this), [](Layer& self) {
+    self.displayPosted_ = false;
+    self.displayIfNeeded();
   });
 }
 
@@ -61,13 +56,12 @@ void Layer::display() {
   if (!delegate) return;
   dropRecording();
   cairo_rectangle_t extents{0, 0, std::max(1.0, frame_.width()), std::max(1.0, frame_.height())};
-  recording_ = cairo_recording_surface_create(CAIRO_CONTENT_COLOR_ALPHA, &extents);
-  cairo_t* cr = cairo_create(recording_);
+  recording_.reset(cairo_recording_surface_create(CAIRO_CONTENT_COLOR_ALPHA, &extents));
   {
-    GraphicsContext ctx(cr);
+    const Handle<cairo_t, cairo_destroy> cr(cairo_create(recording_.get()));
+    GraphicsContext ctx(cr.get());
     delegate->drawLayer_inContext(*this, ctx);
   }
-  cairo_destroy(cr);
   ++displayCount_;
 }
 
@@ -85,7 +79,7 @@ void Layer::render(GraphicsContext& ctx) {
   }
   if (contents_) ctx.drawImage(*contents_, bounds());
   if (recording_) {
-    cairo_set_source_surface(cr, recording_, 0, 0);
+    cairo_set_source_surface(cr, recording_.get(), 0, 0);
     cairo_paint(cr);
   }
   for (auto sub : sublayers_) sub->render(ctx);

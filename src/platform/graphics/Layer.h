@@ -81,7 +81,7 @@ class Layer : public std::enable_shared_from_this<Layer> {
   bool displayPosted_ = false;
   bool everDisplayed_ = false;
   int displayCount_ = 0;
-  cairo_surface_t* recording_ = nullptr;
+  Handle<cairo_surface_t, cairo_surface_destroy> recording_;
 };
 
 }  // namespace platform

@@ -6,24 +6,18 @@
 #include <cmath>
 #include <memory>
 
+#include "platform/core/Handle.h"
+
 namespace platform {
 namespace {
 
-struct GObjectUnref {
-  void operator()(void* p) const { g_object_unref(p); }
-};
-struct FontDescriptionFree {
-  void operator()(PangoFontDescription* d) const { pango_font_description_free(d); }
-};
-using LayoutPtr = std::unique_ptr<PangoLayout, GObjectUnref>;
+using LayoutPtr = Handle<PangoLayout, g_object_unref>;
 
 // Pango wants valid UTF-8; bad bytes from a server must not reach it.
 std::string validUtf8(const std::string& text) {
   if (g_utf8_validate(text.data(), static_cast<gssize>(text.size()), nullptr)) return text;
-  gchar* fixed = g_utf8_make_valid(text.data(), static_cast<gssize>(text.size()));
-  std::string out(fixed);
-  g_free(fixed);
-  return out;
+  const Handle<gchar, g_free> fixed(g_utf8_make_valid(text.data(), static_cast<gssize>(text.size())));
+  return std::string(fixed.get());
 }
 
 // Lays `text` out `width` wide (0: one line of any width). A label of a
@@ -34,7 +28,7 @@ std::string validUtf8(const std::string& text) {
 LayoutPtr makeLayout(cairo_t* cr, const std::string& text, const TextStyle& style, double width,
                      double maxHeight = 0) {
   LayoutPtr layout(pango_cairo_create_layout(cr));
-  std::unique_ptr<PangoFontDescription, FontDescriptionFree> desc(
+  Handle<PangoFontDescription, pango_font_description_free> desc(
       pango_font_description_from_string(style.font.pangoDescription().c_str()));
   pango_layout_set_font_description(layout.get(), desc.get());
   const std::string t = validUtf8(text);

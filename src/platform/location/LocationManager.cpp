@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/core/RunLoop.h"
+#include "platform/core/WeakCall.h"
 
 namespace platform::location {
 namespace {
@@ -21,10 +22,9 @@ void LocationManager::startUpdatingLocation() {
   auto& list = updating();
   list.erase(std::remove_if(list.begin(), list.end(), [](const auto& w) { return w.expired(); }), list.end());
   list.push_back(weak_from_this());
-  std::weak_ptr<LocationManager> weak = weak_from_this();
   // The first position comes later through the run loop, as a real fix does.
-  RunLoop::main().post([weak, session] {
-    if (auto me = weak.lock(); me && me->updating_ && me->session_ == session) me->report();
+  postToMain(weakThis(this), [session](LocationManager& me) {
+    if (me.updating_ && me.session_ == session) me.report();
   });
 }
 
@@ -49,9 +49,8 @@ void LocationManager::report() {
 
 void LocationManager::sourceMoved() {
   for (const auto& w : std::vector<std::weak_ptr<LocationManager>>(updating())) {
-    std::weak_ptr<LocationManager> weak = w;
-    RunLoop::main().post([weak] {
-      if (auto me = weak.lock(); me && me->updating_) me->report();
+    postToMain(w, [](LocationManager& me) {
+      if (me.updating_) me.report();
     });
   }
 }

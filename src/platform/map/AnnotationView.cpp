@@ -29,7 +29,7 @@ void AnnotationView::setCalloutShown(bool shown) {
   for (const auto& sibling : parent->subviews())
     if (auto other = std::dynamic_pointer_cast<AnnotationView>(sibling); other && other.get() != this)
       other->calloutShown_ = false;
-  parent->bringSubviewToFront(std::static_pointer_cast<platform::ui::View>(weak_from_this().lock()));
+  parent->bringSubviewToFront(sharedThis(this));
 }
 
 platform::Rect AnnotationView::calloutFrame() const {

@@ -5,6 +5,7 @@
 #include <map>
 #include <tuple>
 
+#include "platform/core/Utf8.h"
 #include "platform/location/Location.h"
 #include "platform/map/MapGeometry.h"
 
@@ -15,11 +16,7 @@ namespace {
 constexpr size_t kMaxSuggestions = 10;
 
 // ASCII letters in lower case: stop names come in capitals, riders type either.
-std::string fold(std::string s) {
-  for (auto& c : s)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return s;
-}
+std::string fold(const std::string& s) { return Utf8::foldedAscii(s); }
 
 PoiInfo poiOf(const CityPlace& place) { return PoiInfo{place.name, place.address, place.location}; }
 

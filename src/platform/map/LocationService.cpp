@@ -22,11 +22,8 @@ void LocationService::startUserLocationService() {
 void LocationService::stopUserLocationService() {
   if (!manager_->isUpdating()) return;
   manager_->stopUpdatingLocation();
-  std::weak_ptr<Object> weak = weak_from_this();
-  platform::RunLoop::main().post([weak] {
-    auto me = std::static_pointer_cast<LocationService>(weak.lock());
-    if (!me) return;
-    if (auto delegate = me->delegate_.lock()) delegate->didStopLocatingUser(*me);
+  postToMain(weakThis(this), [](LocationService& me) {
+    if (auto delegate = me.delegate_.lock()) delegate->didStopLocatingUser(me);
   });
 }
 

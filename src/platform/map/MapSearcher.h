@@ -3,7 +3,7 @@
 #include <memory>
 #include <utility>
 
-#include "platform/core/RunLoop.h"
+#include "platform/core/WeakCall.h"
 #include "platform/map/MapService.h"
 #include "platform/ui/Object.h"
 
@@ -33,11 +33,8 @@ class MapSearcher : public platform::ui::Object {
     if (!service) return false;
     auto answer = ask(*service, option);
     if (!answer) return false;
-    std::weak_ptr<platform::ui::Object> weak = self->weak_from_this();
-    platform::RunLoop::main().post([weak, answer = std::move(*answer), tell = std::move(tell)] {
-      auto me = std::dynamic_pointer_cast<Self>(weak.lock());
-      if (!me) return;
-      if (auto delegate = me->delegate().lock()) tell(*me, *delegate, answer);
+    platform::postToMain(platform::weakThis(self), [answer = std::move(*answer), tell = std::move(tell)](Self& me) {
+      if (auto delegate = me.delegate().lock()) tell(me, *delegate, answer);
     });
     return true;
   }

@@ -2,6 +2,7 @@
 
 #include <curl/curl.h>
 
+#include "platform/core/Handle.h"
 #include "platform/core/Memory.h"
 
 #include <memory>
@@ -17,15 +18,8 @@ void globalInitOnce() {
   std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
 
-struct EasyDeleter {
-  void operator()(CURL* h) const { curl_easy_cleanup(h); }
-};
-using EasyHandle = std::unique_ptr<CURL, EasyDeleter>;
-
-struct SlistDeleter {
-  void operator()(curl_slist* l) const { curl_slist_free_all(l); }
-};
-using HeaderList = std::unique_ptr<curl_slist, SlistDeleter>;
+using EasyHandle = Handle<CURL, curl_easy_cleanup>;
+using HeaderList = Handle<curl_slist, curl_slist_free_all>;
 
 // From this size on a reply's buffer asks for large pages.
 constexpr curl_off_t kLargeReplyBytes = 4 * 1024 * 1024;
@@ -92,14 +86,13 @@ std::optional<std::string> perform(const std::string& url, const std::string_vie
   if (!h) return std::nullopt;
 
   // curl checks the address itself; a parse failure ends the request here.
-  CURLU* parsed = curl_url();
+  Handle<CURLU, curl_url_cleanup> parsed(curl_url());
   if (!parsed) return std::nullopt;
-  const CURLUcode uc = curl_url_set(parsed, CURLUPART_URL, url.c_str(), 0);
-  char* host = nullptr;
-  const bool hostOk = uc == CURLUE_OK && curl_url_get(parsed, CURLUPART_HOST, &host, 0) == CURLUE_OK &&
-                      host != nullptr && host[0] != '\0';
-  curl_free(host);
-  curl_url_cleanup(parsed);
+  const CURLUcode uc = curl_url_set(parsed.get(), CURLUPART_URL, url.c_str(), 0);
+  char* hostText = nullptr;
+  const bool got = uc == CURLUE_OK && curl_url_get(parsed.get(), CURLUPART_HOST, &hostText, 0) == CURLUE_OK;
+  const Handle<char, curl_free> host(hostText);
+  const bool hostOk = got && host && host.get()[0] != '\0';
   if (!hostOk) return std::nullopt;
 
   Sink sink;

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <iostream>
 
+#include "platform/core/Handle.h"
 #include "platform/core/Thread.h"
 
 namespace platform {
@@ -13,11 +14,7 @@ namespace {
 // reports a missing device itself, once.
 void quietAlsa(const char*, int, const char*, int, const char*, ...) {}
 
-struct PcmCloser {
-  void operator()(snd_pcm_t* p) const { snd_pcm_close(p); }
-};
-using PcmHandle = std::unique_ptr<snd_pcm_t, PcmCloser>;
-
+using PcmHandle = Handle<snd_pcm_t, snd_pcm_close>;
 }  // namespace
 
 void AlsaAudioOutput::silenceLibraryErrors() { snd_lib_error_set_handler(quietAlsa); }

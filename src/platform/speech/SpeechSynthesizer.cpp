@@ -6,6 +6,7 @@
 #include "platform/core/AppFolders.h"
 #include "platform/core/Console.h"
 #include "platform/core/RunLoop.h"
+#include "platform/core/WeakCall.h"
 #include "platform/core/Thread.h"
 #include "platform/core/Utf8.h"
 #include "platform/sound/AudioOutput.h"
@@ -114,12 +115,11 @@ void SpeechSynthesizer::startNext() {
   const std::string text = queue_.front();
   queue_.pop_front();
   const unsigned generation = generation_;
-  std::weak_ptr<SpeechSynthesizer> weak = weak_from_this();
+  const auto weak = weakThis(this);
   // Each notice is its own run-loop task, so none lands inside `speak`.
   auto deliver = [weak, generation](auto notice) {
-    RunLoop::main().post([weak, generation, notice] {
-      auto self = weak.lock();
-      if (self && self->generation_ == generation) self->notify(notice);
+    postToMain(weak, [generation, notice](SpeechSynthesizer& self) {
+      if (self.generation_ == generation) self.notify(notice);
     });
   };
   deliver([](SpeechSynthesizerDelegate& d) { d.synthesisStarted(); });
@@ -132,9 +132,7 @@ void SpeechSynthesizer::startNext() {
       deliver([percent](SpeechSynthesizerDelegate& d) { d.bufferProgressChanged(percent); });
     });
     if (result.code == kSpeechOk && (wav.empty() || !WavFile::write(wav, pcm))) result.code = kSpeechOutputFailed;
-    RunLoop::main().post([weak, generation, result] {
-      if (auto self = weak.lock()) self->finishSynthesis(generation, result);
-    });
+    postToMain(weak, [generation, result](SpeechSynthesizer& self) { self.finishSynthesis(generation, result); });
   });
 }
 
@@ -159,10 +157,8 @@ void SpeechSynthesizer::finishSynthesis(unsigned generation, Result result) {
   std::snprintf(seconds, sizeof seconds, "%.2f", playback.duration.count());
   log(4, "playing " + result.wav.string() + " (" + seconds + " s)");
   AudioOutput::shared()->play(*clip);
-  std::weak_ptr<SpeechSynthesizer> weak = weak_from_this();
-  playbackTimer_ = RunLoop::main().after(playback.duration, [weak, generation] {
-    if (auto self = weak.lock()) self->finishPlayback(generation);
-  });
+  playbackTimer_ = RunLoop::main().after(
+      playback.duration, weakCall(this, [generation](SpeechSynthesizer& self) { self.finishPlayback(generation); }));
   notify([](SpeechSynthesizerDelegate& d) { d.playbackStarted(); });
 }
 

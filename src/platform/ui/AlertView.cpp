@@ -26,14 +26,14 @@ int AlertView::addButtonWithTitle(const std::string& title) {
 
 void AlertView::show() {
   if (visible_) return;
-  auto me = std::static_pointer_cast<AlertView>(weak_from_this().lock());
+  auto me = sharedThis(this);
   if (!me) return;
   visible_ = true;
   Presentation::shared().alertShown(me);
 }
 
 void AlertView::dismissWithClickedButtonIndex_animated(int index, bool) {
-  auto me = std::static_pointer_cast<AlertView>(weak_from_this().lock());
+  auto me = sharedThis(this);
   if (!me || !visible_) return;
   visible_ = false;
   Presentation::shared().alertDismissed(me.get(), index);

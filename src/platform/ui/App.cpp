@@ -179,7 +179,7 @@ void App::drag(Point from, Point translation) {
 
 void App::touchDown(Control& control) {
   const Point p = control.convertPointToWindow({control.bounds().midX(), control.bounds().midY()});
-  Touch touch{p, std::static_pointer_cast<View>(control.weak_from_this().lock()), 1, Touch::Phase::Began};
+  Touch touch{p, sharedThis(&control), 1, Touch::Phase::Began};
   Event event{0, {touch}};
   control.touchesBegan_withEvent(event.allTouches, &event);
 }
@@ -187,7 +187,7 @@ void App::touchDown(Control& control) {
 void App::touchUp(Control& control, bool inside) {
   const Point p = inside ? control.convertPointToWindow({control.bounds().midX(), control.bounds().midY()})
                          : control.convertPointToWindow({control.bounds().maxX() + 100, control.bounds().maxY() + 100});
-  Touch touch{p, std::static_pointer_cast<View>(control.weak_from_this().lock()), 1, Touch::Phase::Ended};
+  Touch touch{p, sharedThis(&control), 1, Touch::Phase::Ended};
   Event event{0, {touch}};
   control.touchesEnded_withEvent(event.allTouches, &event);
   layout();

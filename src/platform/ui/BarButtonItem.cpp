@@ -64,12 +64,7 @@ std::shared_ptr<View> BarButtonItem::barView() {
   if (custom_) return custom_;
   if (!button_) {
     button_ = std::make_shared<Button>(ButtonType::System);
-    std::weak_ptr<Object> weak = weak_from_this();
-    button_->addTarget(
-        [weak](Object*) {
-          if (auto self = std::static_pointer_cast<BarButtonItem>(weak.lock())) self->press();
-        },
-        ControlEvent::TouchUpInside);
+    button_->addTarget(weakCall(this, &BarButtonItem::press), ControlEvent::TouchUpInside);
   }
   button_->setTitle_forState(title_, ControlState::Normal);
   if (system_ && !button_->imageForState(ControlState::Normal))

@@ -13,7 +13,7 @@ std::shared_ptr<NavigationController> NavigationController::withRoot(const std::
 
 std::shared_ptr<NavigationBar> NavigationController::navigationBar() {
   if (!bar_) {
-    bar_ = std::make_shared<NavigationBar>(std::static_pointer_cast<NavigationController>(weak_from_this().lock()));
+    bar_ = std::make_shared<NavigationBar>(sharedThis(this));
     bar_->setFrame({0, Window::kStatusBarHeight, Window::kWidth, NavigationBar::kHeight});
     bar_->setHidden(barHidden_);
   }

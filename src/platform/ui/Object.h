@@ -4,6 +4,8 @@
 #include <memory>
 #include <string>
 
+#include "platform/core/WeakCall.h"
+
 #include "platform/graphics/Color.h"
 #include "platform/graphics/Font.h"
 #include "platform/graphics/Geometry.h"
@@ -67,5 +69,12 @@ Action targetAction(T* target, void (T::*fn)()) {
     if (auto keep = weak.lock()) (target->*fn)();
   };
 }
+
+// The weak call-backs of platform/core, as the UI model's objects use them.
+using platform::postToMain;
+using platform::sharedThis;
+using platform::weakCall;
+using platform::weakThis;
+using platform::weakTimerAction;
 
 }  // namespace platform::ui

@@ -34,7 +34,7 @@ bool ProgressHUD::hideHUDForView_animated(const std::shared_ptr<View>& view, boo
 }
 
 void ProgressHUD::registerOverlay() {
-  if (auto me = std::static_pointer_cast<ProgressHUD>(weak_from_this().lock())) Presentation::shared().overlayCreated(me);
+  if (auto me = sharedThis(this)) Presentation::shared().overlayCreated(me);
 }
 
 void ProgressHUD::show(bool) {
@@ -42,7 +42,7 @@ void ProgressHUD::show(bool) {
   ++shows_;
   showing_ = true;
   setHidden(false);
-  if (auto sup = superview()) sup->bringSubviewToFront(std::static_pointer_cast<View>(weak_from_this().lock()));
+  if (auto sup = superview()) sup->bringSubviewToFront(sharedThis(this));
 }
 
 void ProgressHUD::hide(bool) {
@@ -52,16 +52,15 @@ void ProgressHUD::hide(bool) {
 }
 
 void ProgressHUD::hide_afterDelay(bool animated, double delay) {
-  std::weak_ptr<Object> weak = weak_from_this();
-  RunLoop::main().after(Seconds(std::max(0.0, delay)), [weak, animated, showing = shows_] {
-    auto me = std::static_pointer_cast<ProgressHUD>(weak.lock());
-    if (me && me->shows_ == showing) me->hide(animated);
-  });
+  RunLoop::main().after(Seconds(std::max(0.0, delay)),
+                        weakCall(this, [animated, showing = shows_](ProgressHUD& me) {
+                          if (me.shows_ == showing) me.hide(animated);
+                        }));
 }
 
 void ProgressHUD::showAnimated_whileExecutingBlock_completionBlock(bool animated, std::function<void()> block,
                                                                     std::function<void()> completion) {
-  auto me = std::static_pointer_cast<ProgressHUD>(weak_from_this().lock());
+  auto me = sharedThis(this);
   if (!me) return;
   show(animated);
   executing_ = true;

@@ -42,7 +42,7 @@ std::shared_ptr<Responder> Responder::currentFirstResponder() { return firstResp
 bool Responder::takeFirstResponder() {
   auto current = firstResponderSlot().lock();
   if (current.get() == this) return true;
-  auto me = std::static_pointer_cast<Responder>(weak_from_this().lock());
+  auto me = sharedThis(this);
   if (!me) return false;  // not owned by a shared_ptr: cannot take input
   if (current && !current->resignFirstResponder()) return false;
   firstResponderSlot() = me;

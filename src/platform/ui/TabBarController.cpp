@@ -65,7 +65,7 @@ std::shared_ptr<ViewController> TabBarController::selectedViewController() const
 
 std::shared_ptr<TabBar> TabBarController::tabBar() {
   if (!bar_) {
-    bar_ = std::make_shared<TabBar>(std::static_pointer_cast<TabBarController>(weak_from_this().lock()));
+    bar_ = std::make_shared<TabBar>(sharedThis(this));
     bar_->setFrame({0, Window::kHeight - TabBar::kHeight, Window::kWidth, TabBar::kHeight});
   }
   return bar_;
@@ -73,7 +73,7 @@ std::shared_ptr<TabBar> TabBarController::tabBar() {
 
 void TabBarController::loadView() {
   auto v = std::make_shared<TabContainerView>(Rect(0, 0, Window::kWidth, Window::kHeight),
-                                              std::static_pointer_cast<TabBarController>(weak_from_this().lock()));
+                                              sharedThis(this));
   v->setBackgroundColor(Color::whiteColor());
   setView(v);
   v->addSubview(tabBar());

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/core/Console.h"
+#include "platform/core/ThreadCheck.h"
 
 namespace platform::ui {
 
@@ -18,11 +19,13 @@ TableView::TableView(const Rect& frame, TableViewStyle style) : ScrollView(frame
 }
 
 void TableView::setDataSource(WeakRef<TableViewDataSource> ds) {
+  BUSRIDER_MAIN_THREAD_ONLY();
   dataSource_ = std::move(ds);
   needsReload_ = true;
 }
 
 void TableView::setDelegate(WeakRef<TableViewDelegate> d) {
+  BUSRIDER_MAIN_THREAD_ONLY();
   ScrollView::setDelegate(WeakRef<ScrollViewDelegate>(d));
   delegate_ = std::move(d);
   needsReload_ = true;
@@ -50,7 +53,10 @@ void TableView::setTableFooterView(std::shared_ptr<View> v) {
   needsReload_ = true;
 }
 
-void TableView::reloadData() { needsReload_ = true; }
+void TableView::reloadData() {
+  BUSRIDER_MAIN_THREAD_ONLY();
+  needsReload_ = true;
+}
 
 std::shared_ptr<TableViewCell> TableView::dequeueReusableCellWithIdentifier(const std::string& identifier) {
   auto it = pool_.find(identifier);
@@ -151,15 +157,27 @@ Rect TableView::headerFrame(int section) const {
 }
 
 void TableView::ensureLayout() {
+  BUSRIDER_MAIN_THREAD_ONLY();
   if (inLayout_) return;  // a data source that asks the table about itself
   inLayout_ = true;
   auto keep = weak_from_this().lock();
   if (needsReload_) reloadStructure();
-  needsLayout_ = false;
-  laidOutOffset_ = contentOffset();
 
   const Rect visibleRect = bounds();
-  const double w = frame().width();
+  recycleHidden(visibleRect);
+  auto ds = dataSource_.lock();
+  auto d = delegate_.lock();
+  // Section by section, the header and then the rows, as the data source
+  // has always been asked.
+  for (int s = 0; s < static_cast<int>(sections_.size()); ++s) {
+    showHeader(s, visibleRect);
+    showCells(s, visibleRect, ds.get(), d.get());
+  }
+  restack();
+  inLayout_ = false;
+}
+
+void TableView::recycleHidden(const Rect& visibleRect) {
   // Rows and headers that left the visible rect go first, so that their
   // cells can be reused for the rows that came in.
   for (auto it = visible_.begin(); it != visible_.end();) {
@@ -180,38 +198,44 @@ void TableView::ensureLayout() {
       ++it;
     }
   }
+}
 
-  auto ds = dataSource_.lock();
-  auto d = delegate_.lock();
-  const auto separator = separatorStyle_ == TableViewCellSeparatorStyle::None ? std::nullopt
-                                                                              : std::optional<Color>(separatorColor_);
-  for (int s = 0; s < static_cast<int>(sections_.size()); ++s) {
-    const auto& sec = sections_[static_cast<size_t>(s)];
-    if (sec.headerHeight > 0 && !headers_.count(s) && headerFrame(s).intersects(visibleRect)) {
-      if (auto hv = makeHeaderView(s)) {
-        hv->setFrame(headerFrame(s));
-        headers_[s] = hv;
-      }
-    }
-    for (int r = 0; r < static_cast<int>(sec.rowTops.size()); ++r) {
-      const IndexPath ip{s, r};
-      const Rect rect(0, sec.rowTops[static_cast<size_t>(r)], w, sec.rowHeights[static_cast<size_t>(r)]);
-      if (visible_.count(ip) || !rect.intersects(visibleRect) || !ds) continue;
-      auto cell = ds->tableView_cellForRowAtIndexPath(*this, ip);
-      if (!cell) {
-        platform::Console::print("table view: the data source gave no cell for section " + std::to_string(s) +
-                                 " row " + std::to_string(r));
-        continue;
-      }
-      cell->setFrame(rect);
-      cell->setSeparatorColor(separator);
-      cell->setSelected_animated(selected_ == ip, false);
-      addSubview(cell);
-      cell->layoutIfNeeded();
-      visible_[ip] = cell;
-      if (d) d->tableView_willDisplayCell_forRowAtIndexPath(*this, *cell, ip);
+void TableView::showHeader(int s, const Rect& visibleRect) {
+  const auto& sec = sections_[static_cast<size_t>(s)];
+  if (sec.headerHeight > 0 && !headers_.count(s) && headerFrame(s).intersects(visibleRect)) {
+    if (auto hv = makeHeaderView(s)) {
+      hv->setFrame(headerFrame(s));
+      headers_[s] = hv;
     }
   }
+}
+
+void TableView::showCells(int s, const Rect& visibleRect, TableViewDataSource* ds, TableViewDelegate* d) {
+  const double w = frame().width();
+  const auto separator = separatorStyle_ == TableViewCellSeparatorStyle::None ? std::nullopt
+                                                                              : std::optional<Color>(separatorColor_);
+  const auto& sec = sections_[static_cast<size_t>(s)];
+  for (int r = 0; r < static_cast<int>(sec.rowTops.size()); ++r) {
+    const IndexPath ip{s, r};
+    const Rect rect(0, sec.rowTops[static_cast<size_t>(r)], w, sec.rowHeights[static_cast<size_t>(r)]);
+    if (visible_.count(ip) || !rect.intersects(visibleRect) || !ds) continue;
+    auto cell = ds->tableView_cellForRowAtIndexPath(*this, ip);
+    if (!cell) {
+      platform::Console::print("table view: the data source gave no cell for section " + std::to_string(s) +
+                               " row " + std::to_string(r));
+      continue;
+    }
+    cell->setFrame(rect);
+    cell->setSeparatorColor(separator);
+    cell->setSelected_animated(selected_ == ip, false);
+    addSubview(cell);
+    cell->layoutIfNeeded();
+    visible_[ip] = cell;
+    if (d) d->tableView_willDisplayCell_forRowAtIndexPath(*this, *cell, ip);
+  }
+}
+
+void TableView::restack() {
   // Drawing order: other views, then the cells in row order, then the
   // section headers over them.
   for (auto& [ip, cell] : visible_) bringSubviewToFront(cell);
@@ -219,7 +243,6 @@ void TableView::ensureLayout() {
     if (hv->superview().get() != this) addSubview(hv);
     else bringSubviewToFront(hv);
   }
-  inLayout_ = false;
 }
 
 void TableView::layoutSubviews() { ensureLayout(); }
@@ -274,6 +297,7 @@ std::vector<IndexPath> TableView::indexPathsForVisibleRows() {
 }
 
 void TableView::selectRowAtIndexPath_animated(const std::optional<IndexPath>& ip, bool) {
+  BUSRIDER_MAIN_THREAD_ONLY();
   if (selected_)
     if (auto it = visible_.find(*selected_); it != visible_.end()) it->second->setSelected_animated(false, false);
   selected_ = ip;
@@ -282,11 +306,13 @@ void TableView::selectRowAtIndexPath_animated(const std::optional<IndexPath>& ip
 }
 
 void TableView::deselectRowAtIndexPath_animated(const IndexPath& ip, bool) {
+  BUSRIDER_MAIN_THREAD_ONLY();
   if (selected_ == ip) selectRowAtIndexPath_animated(std::nullopt, false);
 }
 
 void TableView::scrollToRowAtIndexPath_atScrollPosition_animated(const IndexPath& ip, TableViewScrollPosition pos,
                                                                  bool animated) {
+  BUSRIDER_MAIN_THREAD_ONLY();
   ensureLayout();
   const Rect r = rectForRowAtIndexPath(ip);
   if (r.isEmpty()) return;

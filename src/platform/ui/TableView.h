@@ -144,9 +144,6 @@ class TableView : public ScrollView {
   void touchesCancelled_withEvent(const TouchSet& touches, const Event* event) override;
   void drawContent(GraphicsContext& ctx) override;
 
- protected:
-  void boundsSizeChanged() override { needsLayout_ = true; }
-
  private:
   struct Section {
     double headerTop = 0, headerHeight = 0;
@@ -154,7 +151,13 @@ class TableView : public ScrollView {
     double footerTop = 0, footerHeight = 0;
     std::optional<std::string> title;
   };
+  // Lays out what the visible rect shows, in three phases: recycle what left
+  // it, then section by section its header and its rows; then restack.
   void ensureLayout();
+  void recycleHidden(const Rect& visibleRect);
+  void showHeader(int section, const Rect& visibleRect);
+  void showCells(int section, const Rect& visibleRect, TableViewDataSource* ds, TableViewDelegate* d);
+  void restack();
   void reloadStructure();
   void recycle(const std::shared_ptr<TableViewCell>& cell);
   std::shared_ptr<View> makeHeaderView(int section);
@@ -173,7 +176,6 @@ class TableView : public ScrollView {
   std::shared_ptr<View> tableHeader_, tableFooter_;
 
   bool needsReload_ = true;
-  bool needsLayout_ = true;
   bool inLayout_ = false;
   std::vector<Section> sections_;
   std::map<IndexPath, std::shared_ptr<TableViewCell>> visible_;
@@ -181,7 +183,6 @@ class TableView : public ScrollView {
   std::map<std::string, std::vector<std::shared_ptr<TableViewCell>>> pool_;
   std::optional<IndexPath> selected_;
   std::optional<IndexPath> touchedRow_;
-  Point laidOutOffset_{-1e9, -1e9};
 };
 
 }  // namespace platform::ui

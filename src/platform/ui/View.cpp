@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/core/RunLoop.h"
+#include "platform/core/ThreadCheck.h"
 #include "platform/ui/GestureRecognizer.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
@@ -17,6 +18,7 @@ View::~View() {
 }
 
 void View::setFrame(const Rect& frame) {
+  BUSRIDER_MAIN_THREAD_ONLY();
   const bool resized = frame.size != frame_.size;
   frame_ = frame;
   if (layer_) layer_->setFrame(Rect({0, 0}, frame_.size));
@@ -24,6 +26,7 @@ void View::setFrame(const Rect& frame) {
 }
 
 void View::setBounds(const Rect& bounds) {
+  BUSRIDER_MAIN_THREAD_ONLY();
   boundsOrigin_ = bounds.origin;
   if (bounds.size != frame_.size) {
     // The size changes about the centre, as on the phone.
@@ -37,6 +40,7 @@ void View::setCenter(Point c) { frame_.origin = {c.x - frame_.width() / 2, c.y -
 void View::addSubview(const std::shared_ptr<View>& view) { insertSubview_atIndex(view, subviews_.size()); }
 
 void View::insertSubview_atIndex(const std::shared_ptr<View>& view, size_t index) {
+  BUSRIDER_MAIN_THREAD_ONLY();
   if (!view || view.get() == this || isDescendantOfView(view.get())) return;  // no cycles
   auto keep = view;
   if (keep->superview().get() == this) {
@@ -49,29 +53,32 @@ void View::insertSubview_atIndex(const std::shared_ptr<View>& view, size_t index
   }
   index = std::min(index, subviews_.size());
   subviews_.insert(subviews_.begin() + static_cast<long>(index), keep);
-  keep->superview_ = std::static_pointer_cast<View>(weak_from_this().lock());
+  keep->superview_ = sharedThis(this);
 }
 
 void View::removeFromSuperview() {
+  BUSRIDER_MAIN_THREAD_ONLY();
   auto parent = superview_.lock();
   superview_.reset();
   if (!parent) return;
-  auto keep = std::static_pointer_cast<View>(weak_from_this().lock());  // may be the last owner
+  auto keep = sharedThis(this);  // may be the last owner
   auto& list = parent->subviews_;
   list.erase(std::remove_if(list.begin(), list.end(), [this](const auto& v) { return v.get() == this; }),
              list.end());
 }
 
 void View::bringSubviewToFront(const std::shared_ptr<View>& view) {
+  BUSRIDER_MAIN_THREAD_ONLY();
   if (view && view->superview().get() == this) insertSubview_atIndex(view, subviews_.size());
 }
 
 void View::sendSubviewToBack(const std::shared_ptr<View>& view) {
+  BUSRIDER_MAIN_THREAD_ONLY();
   if (view && view->superview().get() == this) insertSubview_atIndex(view, 0);
 }
 
 std::shared_ptr<View> View::viewWithTag(int tag) {
-  if (tag_ == tag) return std::static_pointer_cast<View>(weak_from_this().lock());
+  if (tag_ == tag) return sharedThis(this);
   for (auto& sub : subviews_)
     if (auto found = sub->viewWithTag(tag)) return found;
   return nullptr;
@@ -95,10 +102,11 @@ std::shared_ptr<Layer> View::layer() {
 }
 
 void View::addGestureRecognizer(const std::shared_ptr<GestureRecognizer>& g) {
+  BUSRIDER_MAIN_THREAD_ONLY();
   if (!g) return;
   if (auto old = g->view(); old && old.get() != this) old->removeGestureRecognizer(g.get());
   if (std::find(recognizers_.begin(), recognizers_.end(), g) == recognizers_.end()) recognizers_.push_back(g);
-  g->view_ = std::static_pointer_cast<View>(weak_from_this().lock());
+  g->view_ = sharedThis(this);
 }
 
 void View::removeGestureRecognizer(const GestureRecognizer* g) {
@@ -115,35 +123,30 @@ std::shared_ptr<Responder> View::nextResponder() const {
 bool View::pointInside(Point p) const { return bounds().contains(p); }
 
 std::shared_ptr<View> View::hitTest(Point p) {
-  if (hidden_ || alpha_ < 0.01 || !interaction_) return nullptr;
+  if (!isShown() || !interaction_) return nullptr;
   if (!pointInside(p)) return nullptr;
   for (auto it = subviews_.rbegin(); it != subviews_.rend(); ++it) {
     auto sub = *it;  // a touch handler may change the tree later; keep it
     if (auto hit = sub->hitTest(sub->pointFromSuperview(p))) return hit;
   }
-  return std::static_pointer_cast<View>(weak_from_this().lock());
+  return sharedThis(this);
+}
+
+Point View::rotatedAboutCentre(Point p, double angle) const {
+  if (transform_.isIdentity()) return p;
+  const double cx = frame_.width() / 2, cy = frame_.height() / 2;
+  const double dx = p.x - cx, dy = p.y - cy, c = std::cos(angle), s = std::sin(angle);
+  return {cx + dx * c - dy * s, cy + dx * s + dy * c};
 }
 
 Point View::pointFromSuperview(Point p) const {
-  double x = p.x - frame_.x(), y = p.y - frame_.y();
-  if (!transform_.isIdentity()) {
-    const double cx = frame_.width() / 2, cy = frame_.height() / 2;
-    const double dx = x - cx, dy = y - cy, c = std::cos(-transform_.rotation), s = std::sin(-transform_.rotation);
-    x = cx + dx * c - dy * s;
-    y = cy + dx * s + dy * c;
-  }
-  return {x + boundsOrigin_.x, y + boundsOrigin_.y};
+  const Point q = rotatedAboutCentre({p.x - frame_.x(), p.y - frame_.y()}, -transform_.rotation);
+  return {q.x + boundsOrigin_.x, q.y + boundsOrigin_.y};
 }
 
 Point View::pointToSuperview(Point p) const {
-  double x = p.x - boundsOrigin_.x, y = p.y - boundsOrigin_.y;
-  if (!transform_.isIdentity()) {
-    const double cx = frame_.width() / 2, cy = frame_.height() / 2;
-    const double dx = x - cx, dy = y - cy, c = std::cos(transform_.rotation), s = std::sin(transform_.rotation);
-    x = cx + dx * c - dy * s;
-    y = cy + dx * s + dy * c;
-  }
-  return {x + frame_.x(), y + frame_.y()};
+  const Point q = rotatedAboutCentre({p.x - boundsOrigin_.x, p.y - boundsOrigin_.y}, transform_.rotation);
+  return {q.x + frame_.x(), q.y + frame_.y()};
 }
 
 Point View::convertPointToWindow(Point p) const {
@@ -179,6 +182,7 @@ Rect View::convertRectToView(const Rect& r, const View* to) const {
 }
 
 void View::layoutIfNeeded() {
+  BUSRIDER_MAIN_THREAD_ONLY();
   layoutSubviews();
   auto subs = subviews_;  // layout may add or remove subviews
   for (auto& sub : subs)

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/ThreadCheck.h"
 #include "platform/graphics/GraphicsContext.h"
 #include "platform/graphics/Layer.h"
 #include "platform/ui/Responder.h"
@@ -51,9 +52,15 @@ class View : public Responder {
   const std::optional<Color>& backgroundColor() const { return background_; }
   void setBackgroundColor(std::optional<Color> c) { background_ = c; }
   double alpha() const { return alpha_; }
-  void setAlpha(double a) { alpha_ = a; }
+  void setAlpha(double a) {
+    BUSRIDER_MAIN_THREAD_ONLY();
+    alpha_ = a;
+  }
   bool isHidden() const { return hidden_; }
-  virtual void setHidden(bool h) { hidden_ = h; }
+  virtual void setHidden(bool h) {
+    BUSRIDER_MAIN_THREAD_ONLY();
+    hidden_ = h;
+  }
   int tag() const { return tag_; }
   void setTag(int t) { tag_ = t; }
   bool isUserInteractionEnabled() const { return interaction_; }
@@ -93,7 +100,7 @@ class View : public Responder {
   std::shared_ptr<ViewController> viewController() const { return controller_.lock(); }
 
   // Hit testing in this view's coordinates: the deepest visible, interactive
-  // view that holds the point; hidden views, views with alpha below 0.01 and
+  // view that holds the point; hidden views, views with alpha below kHiddenAlpha and
   // views with interaction off are skipped with their subviews.
   virtual std::shared_ptr<View> hitTest(Point p);
   virtual bool pointInside(Point p) const;
@@ -127,8 +134,10 @@ class View : public Responder {
   virtual bool drawsWithinBounds() const { return false; }
   // The text that the outline shows for the view (labels, titles, fields).
   virtual std::string outlineText() const { return {}; }
-  // Whether this view counts as visible on its own (not hidden, alpha > 0).
-  bool isShown() const { return !hidden_ && alpha_ > 0.001; }
+  // Below this alpha a view counts as hidden: it is neither drawn nor touched.
+  static constexpr double kHiddenAlpha = 0.01;
+  // Whether this view counts as visible on its own (not hidden, alpha not below kHiddenAlpha).
+  bool isShown() const { return !hidden_ && alpha_ >= kHiddenAlpha; }
   // Whether the view and every ancestor are shown and it sits in a window.
   bool isVisibleOnScreen() const;
 
@@ -143,6 +152,9 @@ class View : public Responder {
   Point boundsOrigin_;
 
  private:
+  // `p`, in this view's own frame coordinates, turned by `angle` about the
+  // view's centre; as it is when the view has no transform.
+  Point rotatedAboutCentre(Point p, double angle) const;
   friend class ViewController;
   Rect frame_;
   Transform transform_;

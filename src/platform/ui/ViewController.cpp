@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/core/Console.h"
+#include "platform/core/ThreadCheck.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/ScreenRegistry.h"
 #include "platform/ui/SearchDisplayController.h"
@@ -15,6 +16,7 @@ namespace platform::ui {
 ViewController::~ViewController() = default;
 
 std::shared_ptr<View> ViewController::view() {
+  BUSRIDER_MAIN_THREAD_ONLY();
   if (!view_ && !loading_) {
     loading_ = true;
     auto keep = weak_from_this().lock();
@@ -27,9 +29,10 @@ std::shared_ptr<View> ViewController::view() {
 }
 
 void ViewController::setView(const std::shared_ptr<View>& view) {
+  BUSRIDER_MAIN_THREAD_ONLY();
   if (view_) view_->controller_.reset();
   view_ = view;
-  if (view_) view_->controller_ = std::static_pointer_cast<ViewController>(weak_from_this().lock());
+  if (view_) view_->controller_ = sharedThis(this);
 }
 
 void ViewController::loadView() {
@@ -64,16 +67,18 @@ std::shared_ptr<TabBarController> ViewController::tabBarController() const {
 }
 
 void ViewController::addChildViewController(const std::shared_ptr<ViewController>& child) {
+  BUSRIDER_MAIN_THREAD_ONLY();
   if (!child || child.get() == this) return;
   auto keep = child;
   keep->removeFromParentViewController();
-  auto me = std::static_pointer_cast<ViewController>(weak_from_this().lock());
+  auto me = sharedThis(this);
   keep->parent_ = me;
   children_.push_back(keep);
   keep->didMoveToParentViewController(me);
 }
 
 void ViewController::removeFromParentViewController() {
+  BUSRIDER_MAIN_THREAD_ONLY();
   auto parent = parent_.lock();
   parent_.reset();
   if (!parent) return;
@@ -91,6 +96,7 @@ std::shared_ptr<Responder> ViewController::nextResponder() const {
 }
 
 void ViewController::beginAppearanceTransition(bool appearing, bool animated) {
+  BUSRIDER_MAIN_THREAD_ONLY();
   auto keep = weak_from_this().lock();
   if (appearing) {
     view();
@@ -109,6 +115,7 @@ void ViewController::beginAppearanceTransition(bool appearing, bool animated) {
 }
 
 void ViewController::endAppearanceTransition(bool appearing, bool animated) {
+  BUSRIDER_MAIN_THREAD_ONLY();
   auto keep = weak_from_this().lock();
   if (appearing)
     viewDidAppear(animated);
@@ -118,7 +125,8 @@ void ViewController::endAppearanceTransition(bool appearing, bool animated) {
 }
 
 bool ViewController::performSegueWithIdentifier(const std::string& identifier, Object* sender) {
-  auto keep = std::static_pointer_cast<ViewController>(weak_from_this().lock());
+  BUSRIDER_MAIN_THREAD_ONLY();
+  auto keep = sharedThis(this);
   if (!keep) return false;
   const std::string source = screenClassName();
   auto destinationClass = ScreenDefinitions::shared().destination(source, identifier);

@@ -21,7 +21,7 @@ void Window::setRootViewController(const std::shared_ptr<ViewController>& vc) {
 
 void Window::makeKeyAndVisible() {
   const bool wasKey = isKeyWindow();
-  keyWindow() = std::static_pointer_cast<Window>(weak_from_this().lock());
+  keyWindow() = sharedThis(this);
   setHidden(false);
   if (!wasKey && root_ && !root_->isAppearing()) {
     root_->beginAppearanceTransition(true, false);

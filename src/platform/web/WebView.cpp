@@ -37,21 +37,18 @@ void WebView::loadRequest(const std::optional<std::string>& url) {
   if (auto d = webDelegate_.lock()) d->webViewDidStartLoad(*this);
   if (!url || !platform::UrlOpener::isWebAddress(*url)) {
     // Only web pages load here; the failure comes later, as a real one would.
-    std::weak_ptr<Object> weak = weak_from_this();
-    const auto generation = generation_;
-    RunLoop::main().post([weak, generation] {
-      auto me = std::static_pointer_cast<WebView>(weak.lock());
-      if (me && me->generation_ == generation) me->fail({kErrorBadURL, "unsupported URL"});
+    postToMain(weakThis(this), [generation = generation_](WebView& me) {
+      if (me.generation_ == generation) me.fail({kErrorBadURL, "unsupported URL"});
     });
     return;
   }
-  std::weak_ptr<Object> weak = weak_from_this();
+  auto weak = weakThis(this);
   const auto generation = generation_;
   const std::string address = *url;
   Thread::detachNew("loadRequest:", [weak, generation, address] {
     auto body = HttpClient::get(address);
-    RunLoop::main().post([weak, generation, address, body = std::move(body)]() mutable {
-      if (auto me = std::static_pointer_cast<WebView>(weak.lock())) me->finished(address, std::move(body), generation);
+    postToMain(weak, [generation, address, body = std::move(body)](WebView& me) mutable {
+      me.finished(address, std::move(body), generation);
     });
   });
 }
@@ -91,14 +88,11 @@ void WebView::goBack() {
   auto keep = webDelegate_.lock();
   if (keep) keep->webViewDidStartLoad(*this);
   // The page comes back from the history, through the run loop like a load.
-  std::weak_ptr<Object> weak = weak_from_this();
-  const auto generation = generation_;
-  RunLoop::main().post([weak, generation] {
-    auto me = std::static_pointer_cast<WebView>(weak.lock());
-    if (!me || me->generation_ != generation) return;
-    me->show(me->history_[static_cast<size_t>(me->index_)]);
-    me->loading_ = false;
-    if (auto d = me->webDelegate_.lock()) d->webViewDidFinishLoad(*me);
+  postToMain(weakThis(this), [generation = generation_](WebView& me) {
+    if (me.generation_ != generation) return;
+    me.show(me.history_[static_cast<size_t>(me.index_)]);
+    me.loading_ = false;
+    if (auto d = me.webDelegate_.lock()) d->webViewDidFinishLoad(me);
   });
 }
 
@@ -143,13 +137,8 @@ void WebView::show(const Page& page) {
       button->setTitle_forState(block.text, ControlState::Normal);
       button->titleLabel()->setTextAlignment(platform::TextAlignment::Left);
       button->titleLabel()->setFont(platform::Font::systemFontOfSize(15));
-      std::weak_ptr<Object> weak = weak_from_this();
-      const std::string href = block.href;
-      button->addTarget(
-          [weak, href](Object*) {
-            if (auto me = std::static_pointer_cast<WebView>(weak.lock())) me->loadRequest(href);
-          },
-          ControlEvent::TouchUpInside);
+      button->addTarget(weakCall(this, [href = block.href](WebView& me) { me.loadRequest(href); }),
+                        ControlEvent::TouchUpInside);
       content_.push_back(button);
     } else {
       auto label = std::make_shared<Label>();

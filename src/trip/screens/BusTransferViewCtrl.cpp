@@ -3,7 +3,7 @@
 #include <iterator>
 
 #include "data/ConstData.h"
-#include "lines/RowCell.h"
+#include "rows/RowCell.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationBar.h"
@@ -181,7 +181,7 @@ std::string BusTransferViewCtrl::planRowText(TransferBean& plan) {
 
 std::shared_ptr<TableViewCell> BusTransferViewCtrl::tableView_cellForRowAtIndexPath(TableView& tableView,
                                                                                     const IndexPath& indexPath) {
-  auto cell = lines::makeRowCell(tableView);
+  auto cell = rows::makeRowCell(tableView);
   const int row = indexPath.row;
   if (row < 0 || static_cast<size_t>(row) >= rowCount()) return cell;
   if (_sendType == kMapRoute) {

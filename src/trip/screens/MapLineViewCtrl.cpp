@@ -2,13 +2,13 @@
 
 #include <vector>
 
-#include "lines/RouteAnnotation.h"
+#include "rows/RouteAnnotation.h"
 #include "trip/screens/CityMap.h"
 
 namespace trip {
 
 using namespace platform::map;
-using lines::RouteAnnotation;
+using rows::RouteAnnotation;
 
 namespace {
 
@@ -81,7 +81,7 @@ void MapLineViewCtrl::GetRountLineLayer() {
 
 std::shared_ptr<AnnotationView> MapLineViewCtrl::getRouteAnnotationView_viewForAnnotation(
     MapView& map, const std::shared_ptr<PointAnnotation>& annotation) {
-  return lines::routeAnnotationView(map, annotation, lines::RouteMapKind::RouteMap);
+  return rows::routeAnnotationView(map, annotation, rows::RouteMapKind::RouteMap);
 }
 
 std::shared_ptr<AnnotationView> MapLineViewCtrl::mapView_viewForAnnotation(

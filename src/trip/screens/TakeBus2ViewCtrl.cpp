@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "lines/RowCell.h"
-#include "lines/SectionHeader.h"
+#include "rows/RowCell.h"
+#include "rows/SectionHeader.h"
 #include "platform/core/Console.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/StoryboardSegue.h"
@@ -97,7 +97,7 @@ int TakeBus2ViewCtrl::tableView_numberOfRowsInSection(TableView& tableView, int)
 
 std::shared_ptr<TableViewCell> TakeBus2ViewCtrl::tableView_cellForRowAtIndexPath(TableView& tableView,
                                                                                  const IndexPath& indexPath) {
-  auto cell = lines::makeRowCell(tableView);
+  auto cell = rows::makeRowCell(tableView);
   auto label = cell->textLabel();
   const int row = indexPath.row;
   if (&tableView != _tableResult.get()) {
@@ -141,9 +141,9 @@ void TakeBus2ViewCtrl::tableView_didSelectRowAtIndexPath(TableView& tableView, c
   }
   const int clearRow = static_cast<int>(_addrlist.size()) + kFirstHistoryRow;
   if (row == kHomeRow) {
-    searchFromCurrent(1);
+    searchFromCurrent(SavedPlace::Home);
   } else if (row == kWorkRow) {
-    searchFromCurrent(2);
+    searchFromCurrent(SavedPlace::Work);
   } else if (row >= kFirstHistoryRow && row < clearRow) {
     _selAddr = _addrlist[static_cast<size_t>(row - kFirstHistoryRow)];
     _alert->show();
@@ -156,15 +156,15 @@ void TakeBus2ViewCtrl::tableView_didSelectRowAtIndexPath(TableView& tableView, c
   }
 }
 
-void TakeBus2ViewCtrl::searchFromCurrent(int64_t segue) {
+void TakeBus2ViewCtrl::searchFromCurrent(SavedPlace segue) {
   const std::string current = _curAddr.value_or("");
-  const std::string target = (segue == 1 ? _homeAddr : _workAddr).value_or("");
+  const std::string target = (segue == SavedPlace::Home ? _homeAddr : _workAddr).value_or("");
   if (current.empty()) return showMessage("当前站点不能为空！");
-  if (target.empty()) return showMessage(segue == 1 ? "回家地址未设置！" : "上班地址未设置！");
-  if (target == current) return showMessage(segue == 1 ? "当前站点不能和我的家相同！" : "当前站点不能和公司相同！");
+  if (target.empty()) return showMessage(segue == SavedPlace::Home ? "回家地址未设置！" : "上班地址未设置！");
+  if (target == current) return showMessage(segue == SavedPlace::Home ? "当前站点不能和我的家相同！" : "当前站点不能和公司相同！");
   _transitList.clear();
   _transitList = _transferMan.searchTransfer(current, target);
-  _nSegue = segue;
+  _nSegue = static_cast<int64_t>(segue);
   // Opens the list even when nothing was found.
   performSegueWithIdentifier("toTransferView2", this);
 }

@@ -8,6 +8,7 @@
 
 #include "trip/planner/TransferManager.h"
 #include "trip/screens/TripPlannerViewCtrl.h"
+#include "trip/screens/SavedPlace.h"
 
 namespace trip {
 
@@ -76,8 +77,8 @@ class TakeBus2ViewCtrl : public TripPlannerViewCtrl {
   std::shared_ptr<platform::ui::Button> _endCurButton;
 
  private:
-  // The shortcut search from the current stop to home (1) or work (2).
-  void searchFromCurrent(int64_t segue);
+  // The shortcut search from the current stop to home or work.
+  void searchFromCurrent(SavedPlace segue);
   // Takes a field's stop as the current stop.
   void takeAsCurrent(const std::shared_ptr<platform::ui::TextField>& field, const char* initialText);
   void reloadHistory();

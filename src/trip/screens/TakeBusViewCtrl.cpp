@@ -1,8 +1,8 @@
 #include "trip/screens/TakeBusViewCtrl.h"
 
 #include "data/ConstData.h"
-#include "lines/RowCell.h"
-#include "lines/SectionHeader.h"
+#include "rows/RowCell.h"
+#include "rows/SectionHeader.h"
 #include "platform/core/Console.h"
 #include "platform/core/Thread.h"
 #include "platform/core/Timer.h"
@@ -60,10 +60,7 @@ void TakeBusViewCtrl::loadView() {
   start->addTarget(this, &TakeBusViewCtrl::startBeginText, ControlEvent::EditingDidBegin);
   end->addTarget(this, &TakeBusViewCtrl::endTouchDown, ControlEvent::TouchDown);
   // Each map button names its field, then opens the picker.
-  std::weak_ptr<Object> weak = weak_from_this();
-  auto openPicker = [weak](Object*) {
-    if (auto me = std::static_pointer_cast<TakeBusViewCtrl>(weak.lock())) me->performSegueWithIdentifier("toMapPick", me.get());
-  };
+  auto openPicker = weakCall(this, [](TakeBusViewCtrl& me) { me.performSegueWithIdentifier("toMapPick", &me); });
   _startMapButton = controlButton({234, 74, 40, 36}, "地图");
   _startMapButton->addTarget(this, &TakeBusViewCtrl::StartBtn, ControlEvent::TouchUpInside);
   _startMapButton->addTarget(openPicker, ControlEvent::TouchUpInside);
@@ -168,12 +165,9 @@ void TakeBusViewCtrl::searchBar_textDidChange(SearchBar& bar, const std::string&
   if (_searchDisplay) _searchDisplay->searchResultsTableView()->reloadData();
   if (_waitHUD) {
     view()->addSubview(_waitHUD);
-    std::weak_ptr<Object> hud = _waitHUD;
     _waitHUD->showAnimated_whileExecutingBlock_completionBlock(
         true, [] { platform::Thread::sleep(platform::Seconds(kPlaceSearchWait)); },
-        [hud] {
-          if (auto h = std::static_pointer_cast<ProgressHUD>(hud.lock())) h->removeFromSuperview();
-        });
+        weakCall(std::weak_ptr<ProgressHUD>(_waitHUD), &ProgressHUD::removeFromSuperview));
   }
   if (_searcher2 && !_searcher2->poiSearchInCity(*_cityOption)) platform::Console::print("建议检索发送失败");
 }
@@ -203,7 +197,7 @@ int TakeBusViewCtrl::tableView_numberOfRowsInSection(TableView& tableView, int) 
 
 std::shared_ptr<TableViewCell> TakeBusViewCtrl::tableView_cellForRowAtIndexPath(TableView& tableView,
                                                                                 const IndexPath& indexPath) {
-  auto cell = lines::makeRowCell(tableView);
+  auto cell = rows::makeRowCell(tableView);
   auto label = cell->textLabel();
   const int row = indexPath.row;
   if (&tableView != _tableResult.get()) {
@@ -246,10 +240,9 @@ void TakeBusViewCtrl::tableView_didSelectRowAtIndexPath(TableView& tableView, co
     dissmissSearchView();
     endSearchBarEditing();
     if (_endList && _endList->size() >= 2) {
-      std::weak_ptr<Object> weak = weak_from_this();
-      _suggestionTimer = platform::Timer::scheduled(platform::Seconds(1.0), false, [weak](platform::Timer& timer) {
-        if (auto me = std::static_pointer_cast<TakeBusViewCtrl>(weak.lock())) me->timerFired(&timer);
-      });
+      _suggestionTimer = platform::Timer::scheduled(
+          platform::Seconds(1.0), false,
+          weakCall(this, [](TakeBusViewCtrl& me, platform::Timer& timer) { me.timerFired(&timer); }));
       _suggestionTimer->fire();
     }
     return;
@@ -265,20 +258,20 @@ void TakeBusViewCtrl::tableView_didSelectRowAtIndexPath(TableView& tableView, co
     _selAddr = (*_addrlist)[static_cast<size_t>(row - kFirstHistoryRow)];
     _alert->show();
   } else if (row == kHomeRow) {
-    searchFromCurrent(1);
+    searchFromCurrent(SavedPlace::Home);
   } else if (row == kWorkRow) {
-    searchFromCurrent(2);
+    searchFromCurrent(SavedPlace::Work);
   }
 }
 
-void TakeBusViewCtrl::searchFromCurrent(int64_t segue) {
-  const Place& target = segue == 1 ? _homeAddr : _workAddr;
+void TakeBusViewCtrl::searchFromCurrent(SavedPlace segue) {
+  const Place& target = segue == SavedPlace::Home ? _homeAddr : _workAddr;
   if (!_curAddr) return showMessage(" 定位当前位置失败！");
-  if (!hasName(target)) return showMessage(segue == 1 ? " 回家地址未设置！" : " 上班地址未设置！");
+  if (!hasName(target)) return showMessage(segue == SavedPlace::Home ? " 回家地址未设置！" : " 上班地址未设置！");
   _TransitList = std::vector<platform::map::TransitRouteLine>{};
   // Whether the kit took the request is not shown: the answer, if any, tells.
   sendRouteSearch(*_curAddr, *target);
-  _nSegue = segue;
+  _nSegue = static_cast<int64_t>(segue);
 }
 
 bool TakeBusViewCtrl::sendRouteSearch(const PoiInfo& from, const PoiInfo& to) {
@@ -309,12 +302,9 @@ void TakeBusViewCtrl::showNotFound() {
   root->addSubview(hud);
   hud->labelText = "抱歉，未找到结果";
   hud->mode = ProgressHUDMode::Text;
-  std::weak_ptr<Object> weak = hud;
   hud->showAnimated_whileExecutingBlock_completionBlock(
       true, [] { platform::Thread::sleep(platform::Seconds(kNotFoundWait)); },
-      [weak] {
-        if (auto h = std::static_pointer_cast<ProgressHUD>(weak.lock())) h->removeFromSuperview();
-      });
+      weakCall(std::weak_ptr<ProgressHUD>(hud), &ProgressHUD::removeFromSuperview));
 }
 
 void TakeBusViewCtrl::listSuggestions(const PlaceList& places, int64_t field, const std::string& prompt) {

@@ -13,6 +13,7 @@
 #include "platform/ui/ProgressHUD.h"
 #include "trip/planner/TransferManager.h"
 #include "trip/screens/TripPlannerViewCtrl.h"
+#include "trip/screens/SavedPlace.h"
 
 namespace platform {
 class Timer;
@@ -131,8 +132,8 @@ class TakeBusViewCtrl : public TripPlannerViewCtrl,
  private:
   // Lists `places` in the results list under the search bar's `prompt`.
   void listSuggestions(const PlaceList& places, int64_t field, const std::string& prompt);
-  // The search from the current position to home (1) or work (2).
-  void searchFromCurrent(int64_t segue);
+  // The search from the current position to home or work.
+  void searchFromCurrent(SavedPlace segue);
   // Sends the route search from `from` to `to` with policy 3; false when refused.
   bool sendRouteSearch(const platform::map::PoiInfo& from, const platform::map::PoiInfo& to);
   // Reads the history again, with the home and work marks.

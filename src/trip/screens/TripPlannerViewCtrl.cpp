@@ -1,6 +1,6 @@
 #include "trip/screens/TripPlannerViewCtrl.h"
 
-#include "lines/SectionHeader.h"
+#include "rows/SectionHeader.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TabBarController.h"
@@ -145,7 +145,7 @@ std::optional<double> TripPlannerViewCtrl::tableView_heightForHeaderInSection(Ta
 
 std::shared_ptr<View> TripPlannerViewCtrl::tableView_viewForHeaderInSection(TableView& tableView, int section) {
   if (section != 0) return nullptr;
-  return lines::makeSectionHeader(view()->bounds().width(), kHeaderHeight,
+  return rows::makeSectionHeader(view()->bounds().width(), kHeaderHeight,
                                   &tableView == _tableResult.get() ? "最近搜索" : "您要找的是不是", kHeaderAlpha);
 }
 

@@ -265,6 +265,7 @@ TEST_F(CityManagerTest, AMatchingVersionCountsOnlyWithBothTablesFilled) {
       {"line table gone", "DROP TABLE line_info"},
   };
   for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
     auto cm = CityManager::getInstance();
     ASSERT_TRUE(cm->updateCityServer(false)) << c.name;
     EXPECT_EQ(cm->getLocalVersion(), 7) << c.name;

@@ -114,6 +114,7 @@ TEST_F(LineStationManagerTest, BeginTextSplitsAtTheFirstSemicolon) {
     std::optional<std::string> begin, second;
   };
   for (const auto& c : std::vector<Case>{{"A;B", "A", "B"}, {"A;", "A", ""}, {"A;B;C", "A", "B;C"}, {"A", "A", std::nullopt}}) {
+    SCOPED_TRACE(c.text);
     std::optional<std::string> begin, second;
     LineManager::splitBeginText(c.text, begin, second);
     EXPECT_EQ(begin, c.begin) << c.text;

@@ -107,6 +107,7 @@ TEST(AdvertBeanTest, WrongRootsGiveNoList) {
       ArchiveValue(withText),                           // list with a text
   };
   for (const auto& root : roots) {
+    SCOPED_TRACE("root " + std::to_string(&root - roots));
     AdvertBean b;
     b.setListData(KeyedArchive::encode(root));
     EXPECT_FALSE(b.iList);

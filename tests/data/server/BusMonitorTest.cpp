@@ -59,6 +59,7 @@ TEST(BusMonitorPlacement, DirectionZeroPairsAndSkips) {
     int64_t k;
   };
   for (const auto& c : std::vector<Case>{{0, true, 1}, {1, true, 1}, {3, true, 3}, {5, true, 5}, {6, false, 0}, {9, false, 0}}) {
+    SCOPED_TRACE("pass " + std::to_string(c.pass));
     auto list = BusMonitor::placeBuses(json::array({bus(c.pass, 0, 40.0)}).dump(), line);
     ASSERT_EQ(list.size(), c.placed ? 1u : 0u) << c.pass;
     if (c.placed) {
@@ -78,6 +79,7 @@ TEST(BusMonitorPlacement, DirectionOneMirrorsTheIndices) {
     int64_t k;
   };
   for (const auto& c : std::vector<Case>{{0, false, 0}, {1, false, 0}, {2, true, 2}, {6, true, 6}, {9, true, 6}}) {
+    SCOPED_TRACE("pass " + std::to_string(c.pass));
     auto list = BusMonitor::placeBuses(json::array({bus(c.pass, 1, 40.0)}).dump(), line);
     ASSERT_EQ(list.size(), c.placed ? 1u : 0u) << c.pass;
     if (c.placed) {

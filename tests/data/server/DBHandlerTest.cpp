@@ -47,6 +47,7 @@ TEST_F(DBHandlerTest, GetVersionReadsTheTextAndSaysWhatItGot) {
       {"broken transfer", "", StubServer::Mode::Drop, 0, {"getVersion http request failed!"}},
   };
   for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
     server_.reply("/v", c.body, c.mode);
     console_->clear();
     EXPECT_EQ(handler_.getVersion(server_.url("/v")), c.want) << c.name;
@@ -59,6 +60,7 @@ TEST_F(DBHandlerTest, GetVersionReadsTheTextAndSaysWhatItGot) {
 
 TEST_F(DBHandlerTest, NoConnectionOrABadAddressIsAFailedRequest) {
   for (const std::string& url : {kDeadUrl, std::string(""), std::string("http://:/x!getVersion.shtml")}) {
+    SCOPED_TRACE(testing::PrintToString(url));
     console_->clear();
     EXPECT_EQ(handler_.getVersion(url), 0) << url;
     EXPECT_EQ(console_->lines(), std::vector<std::string>{"getVersion http request failed!"}) << url;
@@ -144,6 +146,7 @@ TEST_F(DBHandlerTest, GetResultReadsTheStopTableAsADocumentWould) {
       {"top-level text", R"("list")", {}, true},
   };
   for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
     server_.reply("/zd", c.body);
     console_->clear();
     std::vector<std::string> names;

@@ -276,6 +276,7 @@ TEST(StopTableReaderTest, HandsEachStopOverAsItsElementEnds) {
       {"not JSON after all", R"({"list":[)" + kGood + "]", {"A"}, std::nullopt},
   };
   for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
     Recorder r;
     EXPECT_EQ(StopTableReader::read(c.body, r), c.skipped) << c.label;
     EXPECT_EQ(r.events, c.events) << c.label;

@@ -139,6 +139,7 @@ TEST_F(DBHelperTest, CityListKeepsOnlyTheHomeCity) {
   DBHelper h;
   h.resetCityList({city(kHome, "Before")});
   for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
     console_->clear();
     h.resetCityList(c.list);
     EXPECT_EQ(count(h, "phone_switch_city"), c.storedName ? 1 : 0) << c.what;

@@ -58,6 +58,7 @@ TEST(LineStopIndexTest, TheRowsOfALineDirectionAreTheRowsTheTableHoldsForIt) {
   };
   for (int64_t line : {0, 1, 7, 12, 40, 41, 100, 105, 110, 111}) {
     for (int64_t sxx : {-1, 0, 1, 2, 3}) {
+      SCOPED_TRACE("line " + std::to_string(line) + " sxx " + std::to_string(sxx));
       const auto runs = index->rowsOf(line, sxx);
       ASSERT_TRUE(runs) << line << "/" << sxx;
       EXPECT_EQ(expand(*runs), rowsInTable(line, sxx)) << line << "/" << sxx;

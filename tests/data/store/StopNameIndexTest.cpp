@@ -42,6 +42,7 @@ TEST(StopNameIndexTest, TheRowsOfANameAreTheRowsTheTableHoldsForIt) {
   std::vector<std::string> asked = pool;
   for (const char* other : {"", "Stop", "stop 1 AV", "Stop 1 AV ", "Nowhere"}) asked.emplace_back(other);
   for (const auto& name : asked) {
+    SCOPED_TRACE(testing::PrintToString(name));
     const auto rows = index->rowsOf(name);
     ASSERT_TRUE(rows) << name;
     EXPECT_EQ(*rows, rowsInTable(name)) << name;
@@ -55,6 +56,7 @@ TEST(StopNameIndexTest, TheRowsOfANameAreTheRowsTheTableHoldsForIt) {
   while (all.step()) again.add(all.text(1), all.int64(0));
   const auto reread = again.finish();
   for (const auto& name : asked) {
+    SCOPED_TRACE(testing::PrintToString(name));
     const auto rows = reread->rowsOf(name);
     ASSERT_TRUE(rows) << name;
     EXPECT_EQ(*rows, rowsInTable(name)) << name;

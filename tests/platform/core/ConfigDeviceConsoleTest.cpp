@@ -99,6 +99,7 @@ TEST(ConsoleTest, ControlCharactersAreShownAsEscapes) {
       {"truncated before text", "\xE5" "ab", "\xEF\xBF\xBD" "ab"},
   };
   for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
     ConsoleCapture cap;
     platform::Console::print(c.printed);
     EXPECT_EQ(cap.lines(), std::vector<std::string>{c.shown}) << c.name;

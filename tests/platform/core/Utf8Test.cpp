@@ -36,6 +36,7 @@ TEST(Utf8Test, ClassifiesAndRepairsByteSequences) {
       {"f5 lead", "\xF5\x80\x80\x80", false, R + R + R + R},
   };
   for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
     EXPECT_EQ(platform::Utf8::isValid(c.bytes), c.valid) << c.name;
     const std::string repaired = platform::Utf8::repaired(c.bytes);
     EXPECT_EQ(repaired, c.repaired) << c.name;

@@ -22,6 +22,7 @@ class TextLayoutTest : public testsupport::AppTest {
 TEST_F(TextLayoutTest, ATextOfAnyNumberOfLinesWrapsInItsBox) {
   const std::string sentence = "在ELTINGVILLE/TRANSIT CENTER上车，乘坐S59路（方向：RICHMOND AV/YUKON AV）经过14站";
   for (int lines : {0, 1}) {
+    SCOPED_TRACE("lines " + std::to_string(lines));
     TextStyle style{Font::boldSystemFontOfSize(12), Color::blackColor(), TextAlignment::Left, lines,
                     LineBreakMode::WordWrapping, false};
     Bitmap bitmap({200, 60}, 1);

@@ -101,6 +101,7 @@ TEST_F(DeviceMapServiceTest, PlaceSearchFindsNamesHoldingTheKeywordBestFirstPage
       {"pines", 0, 10, {"Twin Pines"}, 1},
   };
   for (const auto& c : cases) {
+    SCOPED_TRACE(c.keyword + " page " + std::to_string(c.page));
     auto answer = kit_.poiSearch({"Staten Island", c.keyword, c.page, c.capacity});
     ASSERT_TRUE(answer) << c.keyword;
     EXPECT_EQ(answer->error, 0) << c.keyword;

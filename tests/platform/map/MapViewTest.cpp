@@ -95,6 +95,7 @@ TEST_F(MapViewTest, KindsWithoutAViewGetTheDefaultPin) {
   auto screen = std::make_shared<MapScreen>();
   App app(NavigationController::withRoot(screen));
   for (std::optional<int> type : {std::optional<int>(4), std::optional<int>(6), std::optional<int>()}) {
+    SCOPED_TRACE("type " + testing::PrintToString(type));
     auto a = point(31.3, 120.6, type, "站");
     screen->map->addAnnotation(a);
     EXPECT_TRUE(std::dynamic_pointer_cast<PinAnnotationView>(screen->map->viewForAnnotation(a.get())));
@@ -196,6 +197,7 @@ TEST_F(MapViewTest, TheMapDrawsItsBaseMapPointsFaintlyAndWritesItselfToAPng) {
 
 TEST_F(MapViewTest, TheCoordinateConversionIsTheIdentityThroughItsTwoCalls) {
   for (Coordinate2D c : {Coordinate2D{40.6437, -74.0736}, Coordinate2D{0, 0}, Coordinate2D{31.3, 120.6}}) {
+    SCOPED_TRACE(std::to_string(c.latitude) + "," + std::to_string(c.longitude));
     const auto converted = convertCoordinate(c, CoordinateType::GPS);
     EXPECT_EQ(decodeConvertedCoordinate(converted), c);
   }

@@ -42,6 +42,7 @@ TEST_F(ReachabilityTest, EachKindOfMonitorAsksItsPartOfTheNetwork) {
       {NetworkStatus::NotReachable, NetworkStatus::NotReachable},
   };
   for (const auto& c : cases) {
+    SCOPED_TRACE("wifi " + std::to_string(static_cast<int>(c.wifi)) + ", internet " + std::to_string(static_cast<int>(c.internet)));
     network_->set(c.wifi, c.internet);
     EXPECT_EQ(Reachability::reachabilityForLocalWiFi()->currentReachabilityStatus(), c.wifi);
     EXPECT_EQ(Reachability::reachabilityForInternetConnection()->currentReachabilityStatus(), c.internet);
@@ -130,6 +131,7 @@ TEST_F(UrlOpenerTest, OnlyWebAddressesAreOpenedAndRecorded) {
   };
   std::vector<std::string> accepted;
   for (const auto& [url, ok] : cases) {
+    SCOPED_TRACE(testing::PrintToString(url));
     EXPECT_EQ(UrlOpener::openURL(url), ok) << url;
     if (ok) accepted.push_back(url);
   }

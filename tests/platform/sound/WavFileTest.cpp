@@ -33,6 +33,7 @@ class WavFileTest : public testsupport::AppTest {};
 
 TEST_F(WavFileTest, EncodedClipsDecodeToTheSameSamples) {
   for (int rate : {8000, 22050, 48000}) {
+    SCOPED_TRACE("rate " + std::to_string(rate));
     const Pcm pcm = ramp(rate, 1001);
     const std::string bytes = WavFile::encode(pcm);
     EXPECT_EQ(bytes.size(), 44u + 2 * 1001);

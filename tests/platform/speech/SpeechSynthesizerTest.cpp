@@ -101,6 +101,7 @@ TEST_F(SpeechSynthesizerTest, RefusedSentencesAnswerAtOnceWithTheirCode) {
       {"not UTF-8", "\xE8\xB7 bad", kSpeechInvalidText},
   };
   for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
     EXPECT_EQ(synth_->speak(c.text), c.code) << c.name;
     EXPECT_NE(SpeechSynthesizer::errorDescription(c.code), SpeechSynthesizer::errorDescription(-1)) << c.name;
   }
@@ -137,6 +138,7 @@ TEST_F(SpeechSynthesizerTest, TheEngineLoadsOnlyFromReadableDataFiles) {
       {"both good", good, goodVoice, kSpeechOk},
   };
   for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
     auto synth = SpeechSynthesizer::create(engine_);
     synth->setOfflineDataPaths(c.text, c.voice);
     EXPECT_EQ(synth->loadEngine(), c.code) << c.name;

@@ -72,6 +72,7 @@ TEST_F(StatementTest, TextShowsBadUtf8AsReplacementCharacters) {
       {"\xF0\x9F\x9A\x8C", "\xF0\x9F\x9A\x8C"},  // a bus, 4 bytes
   };
   for (const auto& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.stored));
     db->exec("DELETE FROM t");
     db->prepare("INSERT INTO t(s) VALUES (?)").bind(1, c.stored).step();
     auto st = db->prepare("SELECT s FROM t");

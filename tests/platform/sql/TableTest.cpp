@@ -85,6 +85,7 @@ TEST_F(TableTest, StoredKindsConvertToTheColumnType) {
       {"INSERT INTO items(note) VALUES ('abc')", 0, "abc"},
   };
   for (const auto& c : cases) {
+    SCOPED_TRACE(c.sql);
     items.deleteAll(*db);
     db->exec(c.sql);
     auto rows = items.selectAll(*db);

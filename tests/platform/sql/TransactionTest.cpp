@@ -81,6 +81,7 @@ TEST_F(TransactionTest, AFailureThatEndsTheTransactionPrintsNoRollbackLine) {
        "INSERT INTO t VALUES (hex(zeroblob(100000)))"},
   };
   for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
     db->exec(c.setup);
     console_->clear();
     bool threw = false;

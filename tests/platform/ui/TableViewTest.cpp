@@ -127,6 +127,7 @@ TEST_F(TableViewTest, TitlesMakeDefaultHeadersAndGroupedTablesDiffer) {
   };
   auto ds = std::make_shared<Titles>();
   for (auto style : {TableViewStyle::Plain, TableViewStyle::Grouped}) {
+    SCOPED_TRACE("style " + std::to_string(static_cast<int>(style)));
     auto table = std::make_shared<TableView>(Rect(0, 0, 320, 400), style);
     table->setDataSource(ds);
     EXPECT_EQ(table->visibleCells().size(), 2u);
@@ -168,6 +169,7 @@ TEST_F(TableViewTest, APlainTablesSectionHeaderStaysOnTopWhileItsSectionShows) {
       {TableViewStyle::Grouped, 200, -1, -1},     // a grouped table's headers scroll away
   };
   for (const auto& c : cases) {
+    SCOPED_TRACE("style " + std::to_string(static_cast<int>(c.style)) + ", offset " + std::to_string(c.offset));
     auto table = std::make_shared<TableView>(Rect(0, 0, 320, 200), c.style);
     table->setDataSource(sections);
     table->setDelegate(sections);

@@ -115,6 +115,7 @@ TEST_F(ViewTest, HitTestSkipsHiddenTransparentAndNonInteractiveViews) {
       {"interaction off", [](View& v) { v.setUserInteractionEnabled(false); }, "outer"},
   };
   for (auto& c : cases) {
+    SCOPED_TRACE(c.what);
     screen->inner->setHidden(false);
     screen->inner->setAlpha(1);
     screen->inner->setUserInteractionEnabled(true);

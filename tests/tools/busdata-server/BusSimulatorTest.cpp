@@ -95,6 +95,7 @@ TEST_F(BusSimulatorTest, ArrivalTextTellsOfTheNextBus) {
       {28850, 5, 1, "暂无本站到站信息"},
   };
   for (const auto& c : cases) {
+    SCOPED_TRACE("t=" + std::to_string(c.t) + " zd=" + std::to_string(c.zd));
     EXPECT_EQ(sim_.arrivalText(1, c.sxx, c.zd, c.t), c.text) << "t=" << c.t << " zd=" << c.zd;
   }
 }

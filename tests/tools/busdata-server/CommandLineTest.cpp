@@ -101,6 +101,7 @@ TEST_F(CommandLineTest, RejectsBadInput) {
       {"--bogus"},
   };
   for (const auto& args : bad) {
+    SCOPED_TRACE(testing::PrintToString(args));
     std::string joined;
     for (const auto& a : args) joined += a + " ";
     EXPECT_FALSE(parse(args).has_value()) << joined;

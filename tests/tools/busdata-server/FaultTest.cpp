@@ -11,6 +11,7 @@ using busdata::Fault;
 
 TEST(FaultTest, NamesRoundTrip) {
   for (Fault f : busdata::allFaults()) {
+    SCOPED_TRACE(std::string(busdata::faultName(f)));
     EXPECT_EQ(busdata::parseFault(busdata::faultName(f)), f);
   }
   EXPECT_EQ(busdata::parseFault("slow"), std::nullopt);
@@ -38,6 +39,7 @@ TEST(FaultTest, ChangesTheReplyBytes) {
   EXPECT_TRUE(nlohmann::json::parse(busdata::applyFault(Fault::WrongShape, object)).is_array());
   EXPECT_FALSE(platform::Utf8::isValid(busdata::applyFault(Fault::InvalidUtf8, "05:30-23:45")));
   for (Fault f : {Fault::None, Fault::Delay, Fault::NoHomeCity, Fault::BrokenTransfer}) {
+    SCOPED_TRACE(std::string(busdata::faultName(f)));
     EXPECT_EQ(busdata::applyFault(f, array), array);
   }
 }

@@ -310,6 +310,7 @@ TEST_F(ServerTest, ServicesAnswerOnlyTheirOwnPathsAndMethods) {
       server_->queryBase() + "/",
   };
   for (const auto& url : wrong) {
+    SCOPED_TRACE(url);
     auto reply = post(url);
     ASSERT_TRUE(reply.has_value()) << url;
     EXPECT_EQ(*reply, "") << url;

@@ -78,6 +78,7 @@ TEST_F(TransitDataTest, UnreadableFilesThrowWithTheReason) {
       {R"({"list":[7]})", "row not an object"},
   };
   for (const auto& [text, why] : bad) {
+    SCOPED_TRACE(why);
     std::ofstream(net.stops) << text;
     EXPECT_THROW(TransitData::load(net.stops, net.schedule), std::runtime_error) << why;
   }

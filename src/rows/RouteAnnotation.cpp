@@ -1,8 +1,8 @@
-#include "lines/RouteAnnotation.h"
+#include "rows/RouteAnnotation.h"
 
 #include <string>
 
-namespace lines {
+namespace rows {
 
 using platform::map::AnnotationView;
 
@@ -52,4 +52,4 @@ std::shared_ptr<AnnotationView> routeAnnotationView(platform::map::MapView& map,
   return view;
 }
 
-}  // namespace lines
+}  // namespace rows

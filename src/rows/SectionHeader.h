@@ -5,7 +5,7 @@
 
 #include "platform/ui/View.h"
 
-namespace lines {
+namespace rows {
 
 // The section header of the line and station screens: a view of the given
 // size holding one label of the same frame, bold 12-point grey text,
@@ -13,4 +13,4 @@ namespace lines {
 std::shared_ptr<platform::ui::View> makeSectionHeader(double width, double height, const std::string& text,
                                                       double backgroundAlpha);
 
-}  // namespace lines
+}  // namespace rows

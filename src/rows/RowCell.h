@@ -4,7 +4,7 @@
 
 #include "platform/ui/TableView.h"
 
-namespace lines {
+namespace rows {
 
 // A row cell of the line and station screens, reused from `tableView` under
 // "cellid" or made anew in the default style, and set up afresh whatever it
@@ -16,4 +16,4 @@ std::shared_ptr<platform::ui::TableViewCell> makeRowCell(platform::ui::TableView
 // words onto at most two lines.
 void styleLineRow(platform::ui::TableViewCell& cell, double fontSize);
 
-}  // namespace lines
+}  // namespace rows

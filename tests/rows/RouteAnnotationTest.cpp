@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
 #include "AppTest.h"
-#include "lines/RouteAnnotation.h"
+#include "rows/RouteAnnotation.h"
 
-using lines::RouteAnnotation;
-using lines::RouteMapKind;
-using lines::routeAnnotationView;
+using rows::RouteAnnotation;
+using rows::RouteMapKind;
+using rows::routeAnnotationView;
 using platform::map::MapView;
 
 namespace {
@@ -51,6 +51,7 @@ TEST_F(RouteAnnotationTest, TheViewFollowsTheTypeAndTheMap) {
   };
   for (const auto& c : cases) {
     const std::string what = std::to_string(c.type.value_or(-99)) + (c.kind == RouteMapKind::LineMap ? " line" : " route");
+    SCOPED_TRACE(what);
     auto a = point(c.type);
     auto v = routeAnnotationView(*map_, a, c.kind);
     if (!c.identifier) {

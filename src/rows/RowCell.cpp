@@ -1,6 +1,6 @@
-#include "lines/RowCell.h"
+#include "rows/RowCell.h"
 
-namespace lines {
+namespace rows {
 
 using namespace platform::ui;
 
@@ -29,4 +29,4 @@ void styleLineRow(TableViewCell& cell, double fontSize) {
   label->setNumberOfLines(2);
 }
 
-}  // namespace lines
+}  // namespace rows

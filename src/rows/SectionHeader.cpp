@@ -1,8 +1,8 @@
-#include "lines/SectionHeader.h"
+#include "rows/SectionHeader.h"
 
 #include "platform/ui/Label.h"
 
-namespace lines {
+namespace rows {
 
 using platform::ui::Label;
 using platform::ui::View;
@@ -21,4 +21,4 @@ std::shared_ptr<View> makeSectionHeader(double width, double height, const std::
   return header;
 }
 
-}  // namespace lines
+}  // namespace rows

@@ -7,7 +7,7 @@
 #include "platform/map/AnnotationView.h"
 #include "platform/map/MapView.h"
 
-namespace lines {
+namespace rows {
 
 // A point that the map screens put on the map: the stops and live buses of a
 // line on the line map, the start, end and steps of a planned route on the
@@ -37,4 +37,4 @@ enum class RouteMapKind {
 std::shared_ptr<platform::map::AnnotationView> routeAnnotationView(
     platform::map::MapView& map, const std::shared_ptr<platform::map::PointAnnotation>& annotation, RouteMapKind kind);
 
-}  // namespace lines
+}  // namespace rows
