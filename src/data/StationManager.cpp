@@ -4,6 +4,7 @@
 
 #include "data/CityManager.h"
 #include "data/LineManager.h"
+#include "data/store/ReadTransaction.h"
 #include "platform/sql/Attempt.h"
 #include "platform/sql/Statement.h"
 
@@ -101,7 +102,7 @@ std::optional<std::vector<LineThrough>> linesOfRows(platform::sql::Connection& d
 std::vector<LineBean> StationManager::getStationLines(const std::string& stationName) {
   return platform::sql::attempt("getStationLines", [&] {
     auto db = cityMan->getDBHelper()->getDB();
-    auto lock = db->lock();
+    ReadTransaction read(*db);
     // The rows of the name, known from the stop names kept in memory, are
     // read one by one; otherwise the table is searched for the name.
     std::optional<std::vector<LineThrough>> through;
@@ -129,6 +130,7 @@ std::vector<LineBean> StationManager::getStationLines(const std::string& station
         out.push_back(std::move(line));
       }
     }
+    read.end();
     return out;
   });
 }

@@ -41,15 +41,17 @@ uint32_t StopNameIndex::Builder::idOf(std::string_view name) {
   return next;
 }
 
-void StopNameIndex::Builder::add(std::string_view name, int64_t rowid) {
+uint32_t StopNameIndex::Builder::add(std::string_view name, int64_t rowid) {
   if (rowNames_.empty()) firstRowid_ = rowid;
   if (consecutive_ && rowid != firstRowid_ + static_cast<int64_t>(rowNames_.size())) {
     consecutive_ = false;
     rowids_.reserve(rowNames_.size() + 1);
     for (size_t r = 0; r < rowNames_.size(); ++r) rowids_.push_back(firstRowid_ + static_cast<int64_t>(r));
   }
-  rowNames_.push_back(idOf(name));
+  const uint32_t id = idOf(name);
+  rowNames_.push_back(id);
   if (!consecutive_) rowids_.push_back(rowid);
+  return id;
 }
 
 void StopNameIndex::Builder::add(std::string_view name) {
@@ -95,6 +97,12 @@ std::shared_ptr<const StopNameIndex> StopNameIndex::of(const std::vector<std::st
   Builder b;
   for (const auto& n : names) b.add(n);
   return b.finish();
+}
+
+std::optional<uint32_t> StopNameIndex::idOf(std::string_view name) const {
+  const uint32_t id = slots_[slotOf(names_, starts_, slots_, name, kEmpty)];
+  if (id == kEmpty) return std::nullopt;
+  return id;
 }
 
 std::optional<std::vector<int64_t>> StopNameIndex::rowsOf(std::string_view name) const {

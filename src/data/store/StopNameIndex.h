@@ -29,13 +29,21 @@ class StopNameIndex {
   // rows that bear them.
   class Builder {
    public:
-    // The name of the row `rowid`; rows come in table order.
-    void add(std::string_view name, int64_t rowid);
+    // The name of the row `rowid`; rows come in table order. Gives the
+    // name's id.
+    uint32_t add(std::string_view name, int64_t rowid);
     // A name without its row: the index will not know the rows of any name.
     void add(std::string_view name);
     // A name LIKE cannot be matched against in memory (not UTF-8, or
     // holding a NUL): the index will send every search to the database.
     void addUnmatchable() { exact_ = false; }
+    // The same for the name of row `rowid` that is kept all the same, so
+    // that its rows can be found by their exact bytes (the trip planner's
+    // stop index); gives its id.
+    uint32_t addUnmatchable(std::string_view name, int64_t rowid) {
+      exact_ = false;
+      return add(name, rowid);
+    }
     std::shared_ptr<const StopNameIndex> finish();
 
    private:
@@ -61,6 +69,8 @@ class StopNameIndex {
   std::string_view name(uint32_t id) const {
     return std::string_view(names_).substr(starts_[id], starts_[id + 1] - starts_[id] - 1);
   }
+  // The id of the name that is exactly `name`; absent when none is.
+  std::optional<uint32_t> idOf(std::string_view name) const;
   // False when some stored name cannot be matched in memory.
   bool exact() const { return exact_; }
 

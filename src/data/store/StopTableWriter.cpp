@@ -20,8 +20,9 @@ void StopTableWriter::stop(const StopRow& row) {
   ++stored_;
   lines_.add(*row.xl, *row.sxx, row.zd, row.zdname, row.xlName);
   const int64_t rowid = db_.lastInsertRowid();
-  names_.add(row.zdname, rowid);
+  const uint32_t name = names_.add(row.zdname, rowid);
   lineStops_.add(*row.xl, *row.sxx, rowid);
+  stops_.add(*row.xl, row.zd, *row.sxx, row.xlName, name);
 }
 
 void StopTableWriter::restart() {
@@ -29,8 +30,19 @@ void StopTableWriter::restart() {
   lines_.clear();
   names_ = StopNameIndex::Builder();
   lineStops_ = LineStopIndex::Builder();
+  stops_ = StopIndex::Builder();
   stored_ = 0;
   incomplete_ = 0;
+}
+
+StopTableIndexes StopTableWriter::finish() {
+  StopTableIndexes indexes;
+  indexes.lines = lines_.write(db_);
+  lines_.clear();
+  indexes.names = names_.finish();
+  indexes.lineStops = lineStops_.finish();
+  indexes.stops = stops_.finish(indexes.names);
+  return indexes;
 }
 
 }  // namespace data

@@ -6,6 +6,7 @@
 
 #include <map>
 
+#include "platform/core/Console.h"
 #include "platform/sql/Statement.h"
 
 namespace platform::sql {
@@ -74,9 +75,10 @@ std::shared_ptr<Connection> Connection::openInMemory() {
   return std::make_shared<Connection>(Private{}, fs::path(), true);
 }
 
-const fs::path& Connection::path() const {
-  static const fs::path none;
-  return inMemory_ ? none : path_;
+fs::path Connection::path() {
+  // `inMemory_` changes when a damaged file cannot be replaced.
+  Lock guard(mutex_);
+  return inMemory_ ? fs::path() : path_;
 }
 
 Connection::Lock Connection::lock() { return Lock(mutex_); }
@@ -153,7 +155,10 @@ void Connection::handleDamage() {
   // may escape it.
   try {
     damageHandler_(*this);
+  } catch (const std::exception& e) {
+    Console::print(std::string("damaged database not dealt with: ") + e.what());
   } catch (...) {
+    Console::print("damaged database not dealt with: unknown failure");
   }
   // A failure inside the handler must not start it again at once.
   damaged_ = false;

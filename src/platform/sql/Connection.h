@@ -79,7 +79,7 @@ class Connection : public std::enable_shared_from_this<Connection> {
   // True when SQLite could open the file for reading only.
   bool isReadOnly();
   // "" for an in-memory database.
-  const std::filesystem::path& path() const;
+  std::filesystem::path path();
   // True when the data lives in memory (asked for, or a file that could not
   // be replaced).
   bool isInMemory();
