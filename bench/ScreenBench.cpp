@@ -7,6 +7,8 @@
 // visible cells built.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <memory>
 #include <string>
 #include <vector>
@@ -130,6 +132,55 @@ void BM_StationSearchKeystroke(benchmark::State& state) {
   typeInTab<lines::StationQueryViewCtrl>(state, kStationTab, BenchCity::stationKeystrokes());
 }
 BENCHMARK(BM_StationSearchKeystroke)->Arg(kIsland)->Arg(kBigCity)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+
+// The slowest keystroke of the station search: each text typed many times,
+// from the text before it in the list (the first key of an empty field for
+// the first one and after each emptied field), timed to the reloaded results
+// with their visible cells; the worst key's median is the figure, its text
+// the label.
+void BM_StationSearchWorstKeystroke(benchmark::State& state) {
+  auto* s = screensFor(state);
+  if (!s) return;
+  auto screen = s->tab<lines::StationQueryViewCtrl>(kStationTab);
+  if (!screen || !s->app->tapView(screen->_searchBar)) {
+    state.SkipWithError("no search bar");
+    return;
+  }
+  // (text before, text typed): every key of the list, each first key from an empty field.
+  std::vector<std::pair<std::string, std::string>> keys;
+  std::string before;
+  for (const auto& typed : BenchCity::stationKeystrokes()) {
+    keys.emplace_back("", typed.substr(0, 1));
+    keys.emplace_back(before, typed);
+    before = typed;
+  }
+  std::vector<std::vector<double>> times(keys.size());
+  for (auto _ : state) {
+    for (size_t k = 0; k < keys.size(); ++k) {
+      screen->_searchBar->replaceText(keys[k].first);
+      s->app->layout();
+      const auto start = std::chrono::steady_clock::now();
+      screen->_searchBar->replaceText(keys[k].second);
+      s->app->layout();
+      times[k].push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+    }
+  }
+  double worst = 0;
+  std::string worstKey;
+  for (size_t k = 0; k < keys.size(); ++k) {
+    auto& t = times[k];
+    std::sort(t.begin(), t.end());
+    const double median = t[t.size() / 2];
+    if (median > worst) {
+      worst = median;
+      worstKey = "'" + keys[k].first + "' -> '" + keys[k].second + "'";
+    }
+  }
+  state.counters["worst_key_ms"] = worst;
+  state.SetLabel("worst key " + worstKey);
+  screen->_searchBar->tapCancelButton();
+}
+BENCHMARK(BM_StationSearchWorstKeystroke)->Arg(kIsland)->Arg(kBigCity)->Iterations(30)->Unit(benchmark::kMillisecond);
 
 // The stop-name query alone with the same texts, to tell the query's share
 // of a station keystroke from the screen's.

@@ -2,6 +2,7 @@
 
 #include <string.h>
 
+#include <algorithm>
 #include <functional>
 #include <numeric>
 
@@ -85,6 +86,14 @@ std::shared_ptr<const StopNameIndex> StopNameIndex::Builder::finish() {
       index->rowids_[next[rowNames_[r]]++] = consecutive_ ? firstRowid_ + static_cast<int64_t>(r) : rowids_[r];
   }
   index->folded_ = LikePattern::fold(names_);
+  index->characters_.resize(count);
+  for (size_t id = 0; id < count; ++id) {
+    uint32_t n = 0;
+    for (char c : nameAt(names_, starts_, static_cast<uint32_t>(id)))
+      if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) ++n;
+    index->characters_[id] = n;
+    index->fewestCharacters_ = id == 0 ? n : std::min(index->fewestCharacters_, n);
+  }
   index->names_ = std::move(names_);
   index->starts_ = std::move(starts_);
   index->slots_ = std::move(slots_);
@@ -123,26 +132,44 @@ std::optional<std::vector<uint32_t>> StopNameIndex::search(std::string_view text
     return found;
   }
   if (!like.isLiteral()) {
-    for (uint32_t id = 0; id < count; ++id)
+    const std::string_view run = like.longestRun();
+    if (run.empty()) {
+      // Wildcards only: the names of enough characters.
+      const size_t least = like.leastCharacters();
+      if (least <= fewestCharacters_) {
+        found.resize(count);
+        std::iota(found.begin(), found.end(), 0u);
+        return found;
+      }
+      for (uint32_t id = 0; id < count; ++id)
+        if (characters_[id] >= least) found.push_back(id);
+      return found;
+    }
+    // Only the names that hold the pattern's longest plain run are tried.
+    forEachHolding(run, [&](uint32_t id) {
       if (like.matches(folded(id))) found.push_back(id);
+    });
     return found;
   }
-  // A plain text: one search through all the names at once; the NUL after
-  // each name keeps a hit inside one name. After a hit, the search goes on
-  // with the next name.
-  const std::string& literal = like.literal();
+  forEachHolding(like.literal(), [&](uint32_t id) { found.push_back(id); });
+  return found;
+}
+
+template <class F>
+void StopNameIndex::forEachHolding(std::string_view text, F&& take) const {
+  // One search through all the names at once; the NUL after each name keeps
+  // a hit inside one name. After a hit, the search goes on with the next name.
   const char* base = folded_.data();
   const char* end = base + folded_.size();
   uint32_t id = 0;
   for (const char* from = base; from < end;) {
-    const void* hit = memmem(from, static_cast<size_t>(end - from), literal.data(), literal.size());
+    const void* hit = memmem(from, static_cast<size_t>(end - from), text.data(), text.size());
     if (!hit) break;
     const auto at = static_cast<uint32_t>(static_cast<const char*>(hit) - base);
     while (starts_[id + 1] <= at) ++id;
-    found.push_back(id);
+    take(id);
     from = base + starts_[++id];
   }
-  return found;
 }
 
 std::vector<std::string> StopNameList::toVector() const {

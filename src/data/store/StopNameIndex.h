@@ -85,6 +85,10 @@ class StopNameIndex {
  private:
   static constexpr uint32_t kEmpty = UINT32_MAX;  // a free slot
 
+  // Calls `take` with the id of every name that holds `text` (folded), in order.
+  template <class F>
+  void forEachHolding(std::string_view text, F&& take) const;
+
   std::string_view folded(uint32_t id) const {
     return std::string_view(folded_).substr(starts_[id], starts_[id + 1] - starts_[id] - 1);
   }
@@ -93,6 +97,10 @@ class StopNameIndex {
   std::string folded_;  // the same, ASCII letters made small
   std::vector<uint32_t> starts_;  // where each name starts, and the end
   std::vector<uint32_t> slots_;   // open-addressing table of the names' ids
+  // The UTF-8 characters of each name, and the fewest of any, which a
+  // pattern of wildcards only asks about.
+  std::vector<uint32_t> characters_;
+  uint32_t fewestCharacters_ = 0;
   std::vector<uint32_t> rowStarts_;  // where each name's rows start in `rowids_`, and the end
   std::vector<int64_t> rowids_;      // the rows of every name, name by name, each in table order
   bool exact_ = true;
