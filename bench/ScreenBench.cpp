@@ -23,6 +23,7 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/ScreenRegistry.h"
 #include "platform/ui/TabBarController.h"
+#include "trip/planner/TransferManager.h"
 #include "trip/screens/TripScreens.h"
 
 namespace {
@@ -181,6 +182,52 @@ void BM_StationSearchWorstKeystroke(benchmark::State& state) {
   screen->_searchBar->tapCancelButton();
 }
 BENCHMARK(BM_StationSearchWorstKeystroke)->Arg(kIsland)->Arg(kBigCity)->Iterations(30)->Unit(benchmark::kMillisecond);
+
+// The trip planner's stop-name suggestions (what its search bar asks for at
+// each keystroke), for every key of the station search's list and each
+// first key: the worst key's median, against the station search's query of
+// the same key in the same run.
+void BM_TripStationNameWorstKeystroke(benchmark::State& state) {
+  if (!screensFor(state)) return;
+  trip::TransferManager manager;
+  data::StationManager stations;
+  std::vector<std::string> keys;
+  for (const auto& typed : BenchCity::stationKeystrokes()) {
+    keys.push_back(typed.substr(0, 1));
+    keys.push_back(typed);
+  }
+  std::vector<std::vector<double>> times(keys.size()), yardstick(keys.size());
+  size_t rows = 0;
+  for (auto _ : state) {
+    for (size_t k = 0; k < keys.size(); ++k) {
+      auto start = std::chrono::steady_clock::now();
+      rows += manager.findStationNames(keys[k]).size();
+      times[k].push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+      start = std::chrono::steady_clock::now();
+      benchmark::DoNotOptimize(stations.findStations(keys[k]));
+      yardstick[k].push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+    }
+  }
+  auto median = [](std::vector<double>& t) {
+    std::sort(t.begin(), t.end());
+    return t[t.size() / 2];
+  };
+  double worst = 0, worstYardstick = 0;
+  std::string worstKey;
+  for (size_t k = 0; k < keys.size(); ++k) {
+    const double m = median(times[k]);
+    if (m > worst) {
+      worst = m;
+      worstKey = keys[k];
+      worstYardstick = median(yardstick[k]);
+    }
+  }
+  state.counters["worst_key_ms"] = worst;
+  state.counters["x_station_search_query"] = worst / std::max(worstYardstick, 1e-9);
+  state.counters["rows_per_key"] = static_cast<double>(rows) / static_cast<double>(keys.size() * state.iterations());
+  state.SetLabel("worst key '" + worstKey + "'");
+}
+BENCHMARK(BM_TripStationNameWorstKeystroke)->Arg(kIsland)->Arg(kBigCity)->Iterations(30)->Unit(benchmark::kMillisecond);
 
 // The stop-name query alone with the same texts, to tell the query's share
 // of a station keystroke from the screen's.

@@ -207,7 +207,7 @@ void BM_StationNameKeystroke(benchmark::State& state) {
       for (const auto& text : typed) {
         const auto start = Clock::now();
         const double cpu = cpuMs();
-        rows += manager.searchStationNames(text).size();
+        rows += manager.findStationNames(text).size();
         keysCpu.push_back(cpuMs() - cpu);
         keys.push_back(msSince(start));
       }
@@ -215,7 +215,7 @@ void BM_StationNameKeystroke(benchmark::State& state) {
   }
   state.counters["median_cpu_ms"] = median(keysCpu);
   state.counters["worst_cpu_ms"] = *std::max_element(keysCpu.begin(), keysCpu.end());
-  state.counters["names"] = static_cast<double>(manager.searchStationNames("").size());
+  state.counters["names"] = static_cast<double>(manager.findStationNames("").size());
   state.counters["keys"] = static_cast<double>(keys.size());
   state.counters["median_ms"] = median(keys);
   state.counters["worst_ms"] = *std::max_element(keys.begin(), keys.end());
