@@ -116,6 +116,18 @@ void BM_UpdateVsBareInsert(benchmark::State& state) {
 }
 BENCHMARK(BM_UpdateVsBareInsert)->Arg(kIsland)->Arg(kBigCity)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
+// Opening the store of the stored city, as a launch does: the file opened
+// and checked, the tables created where missing and every index of the stop
+// table read from it.
+void BM_OpenStore(benchmark::State& state) {
+  if (!cityFor(state)) return;
+  for (auto _ : state) {
+    CityManager::resetInstance();
+    benchmark::DoNotOptimize(CityManager::getInstance());
+  }
+}
+BENCHMARK(BM_OpenStore)->Arg(kIsland)->Arg(kBigCity)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+
 // The memory one update takes in the app as it launches: a fresh process
 // opens the stored city (the idle app), then replaces the stop table with the
 // server's. Run in a child process of its own, so that no memory freed by

@@ -278,7 +278,8 @@ constexpr const char* kOpenContainerChild = "--open-search-container-child";
 // Opening the search container (the tap on "公交车" on the home screen) in a
 // fresh process whose store holds the large city: the time from the tap to
 // the container laid out with its first tab, in a process that has opened
-// its store (as the launch does) and shown nothing yet. Each iteration
+// its store and read its indexes (as by the time a launch shows the home
+// screen) and shown no screen yet. Each iteration
 // spawns such a process (BM_OpenSearchContainerChild below); the yardstick
 // is the same opening again in that process.
 void BM_OpenSearchContainerFreshProcess(benchmark::State& state) {
@@ -315,7 +316,10 @@ int openSearchContainerChild(const char* home, const char* url) {
   data::ConstData::setQueryUrl(url);
   lines::registerScreens();
   trip::registerScreens();
-  if (!data::CityManager::getInstance()) return 1;  // the store opened, as at launch
+  // The store opened with its indexes read, as by the time the home screen
+  // of a launch is up.
+  auto cm = data::CityManager::getInstance();
+  if (!cm || !cm->getDBHelper()->searchIndexes().stops) return 1;
   double ms[2] = {0, 0};
   for (double& m : ms) {
     const auto start = std::chrono::steady_clock::now();

@@ -131,9 +131,12 @@ LineBean LineManager::getLine(int64_t lineCode, int64_t sxx) {
 
 LineBean LineManager::readLine(DBHelper& dbHelper, int64_t lineCode, int64_t sxx) {
   auto db = dbHelper.getDB();
+  // Taken before the connection's lock (it may wait for the store to read
+  // its indexes); the rows it points to are checked.
+  const auto index = dbHelper.lineStops();
   ReadTransaction read(*db);
   std::optional<std::vector<LineStopRow>> rows;
-  if (auto index = dbHelper.lineStops()) rows = rowsFromIndex(*db, *index, lineCode, sxx);
+  if (index) rows = rowsFromIndex(*db, *index, lineCode, sxx);
   if (!rows) rows = rowsFromTable(*db, lineCode, sxx);
   read.end();
   if (rows->empty()) return LineBean{};

@@ -111,11 +111,14 @@ std::optional<std::vector<LineThrough>> linesOfRows(platform::sql::Connection& d
 std::vector<LineBean> StationManager::getStationLines(const std::string& stationName) {
   return platform::sql::attempt("getStationLines", [&] {
     auto db = cityMan->getDBHelper()->getDB();
+    // Taken before the connection's lock (it may wait for the store to read
+    // its indexes); the rows it points to are checked.
+    const auto index = cityMan->getDBHelper()->stopNames();
     ReadTransaction read(*db);
     // The rows of the name, known from the stop names kept in memory, are
-    // read one by one; otherwise the table is searched for the name.
+    // looked up; otherwise the table is searched for the name.
     std::optional<std::vector<LineThrough>> through;
-    if (auto index = cityMan->getDBHelper()->stopNames()) {
+    if (index) {
       if (auto rowids = index->rowsOf(stationName)) through = linesOfRows(*db, stationName, *rowids);
     }
     if (!through) {

@@ -1,6 +1,8 @@
 #include "data/store/DBHelper.h"
 
+#include <climits>
 #include <mutex>
+#include <system_error>
 
 #include "data/ConstData.h"
 #include "data/store/StopTableWriter.h"
@@ -57,7 +59,6 @@ constexpr const char* kReplacedStopTable = "ZD_XX_replaced";
 
 DBHelper::DBHelper() : db_(openDatabase()) {
   createTables();
-  rebuildSearchIndexes();
   // A file found damaged later is replaced by an empty one: the searches
   // then ask the database until the next update stores a city again.
   std::weak_ptr<SharedIndexes> indexes = indexes_;
@@ -66,8 +67,21 @@ DBHelper::DBHelper() : db_(openDatabase()) {
     if (auto i = indexes.lock()) {
       std::lock_guard lock(i->mutex);
       i->current = StopTableIndexes{};
+      ++i->changes;
+      i->ready = true;
+      i->readyChanged.notify_all();
     }
   });
+  try {
+    reader_ = std::thread([this] { readSearchIndexes(); });
+  } catch (const std::system_error&) {
+    readSearchIndexes();  // no thread to be had: read them here
+  }
+}
+
+DBHelper::~DBHelper() {
+  stopReading_ = true;
+  if (reader_.joinable()) reader_.join();
 }
 
 int64_t DBHelper::homeCityCode() {
@@ -120,97 +134,121 @@ void DBHelper::createTables() {
   platform::sql::attemptRun("createTables", [&] { createSchema(*db_); });
 }
 
-void DBHelper::rebuildSearchIndexes() {
+void DBHelper::readSearchIndexes() {
+  uint64_t changes = 0;
+  {
+    std::lock_guard lock(indexes_->mutex);
+    changes = indexes_->changes;
+  }
+  // Whether the tables are still those the reading began on (checked under
+  // the connection's lock: every change of them swaps the indexes under it).
+  auto unchanged = [&] {
+    std::lock_guard lock(indexes_->mutex);
+    return indexes_->changes == changes && !stopReading_;
+  };
   StopTableIndexes indexes;
+  bool current = true;
   platform::sql::attemptRun("rebuildSearchIndexes", [&] {
     using Type = platform::sql::Statement::Type;
-    auto lock = db_->lock();
     // The stop names in table order, as the station search's query on the
     // stop table meets them, the rows of each line direction and the trip
     // planner's rows; read without any index, which would list the rows in
-    // another order.
+    // another order, a few thousand rows at a time.
+    constexpr int64_t kRowsAtATime = 4096;
     StopNameIndex::Builder nameBuilder;
     LineStopIndex::Builder stopBuilder;
     StopIndex::Builder tripBuilder;
-    auto st = db_->prepare("SELECT rowid, zdname, line, sxx, zd, lineName FROM ZD_XX NOT INDEXED");
-    while (st.step()) {
-      const auto rowid = st.int64(0);
-      const auto line = st.type(2), sxx = st.type(3);
-      // A line code or direction that is no integer matches no line asked
-      // for, unless the table's own comparison says otherwise: the database
-      // is asked then.
-      if (line == Type::Integer && sxx == Type::Integer) {
-        stopBuilder.add(st.int64(2), st.int64(3), rowid);
-      } else if (line != Type::Null && sxx != Type::Null) {
-        stopBuilder.addUnknown();
-      }
-      const auto type = st.type(1);
-      if (type == Type::Null) continue;  // neither LIKE nor = finds NULL
-      if (type != Type::Text) {
-        nameBuilder.addUnmatchable();
-        continue;
-      }
-      // A name that is no UTF-8 is left to LIKE, but the trip planner still
-      // finds its rows by their bytes.
-      const std::string bytes = st.blob(1);
-      const uint32_t name =
-          platform::Utf8::isValid(bytes) ? nameBuilder.add(bytes, rowid) : nameBuilder.addUnmatchable(bytes, rowid);
-      // Only rows with an integer line, order and direction and a text or
-      // NULL line name meet the conditions of the transfer search's SQL.
-      const auto lineName = st.type(5);
-      if (line == Type::Integer && sxx == Type::Integer && st.type(4) == Type::Integer &&
-          (lineName == Type::Text || lineName == Type::Null)) {
-        const std::string lineNameText = lineName == Type::Text ? st.blob(5) : std::string();
-        tripBuilder.add(st.int64(2), st.int64(4), st.int64(3),
-                        lineName == Type::Text ? std::optional<std::string_view>(lineNameText) : std::nullopt, name);
+    std::string lineNameText;
+    for (int64_t after = INT64_MIN, read = kRowsAtATime; read == kRowsAtATime;) {
+      auto lock = db_->lock();
+      if (!(current = unchanged())) return;
+      auto st = db_->prepare(
+          "SELECT rowid, zdname, line, sxx, zd, lineName FROM ZD_XX NOT INDEXED WHERE rowid > ? ORDER BY rowid LIMIT ?");
+      st.bind(1, after).bind(2, kRowsAtATime);
+      for (read = 0; st.step(); ++read) {
+        const auto rowid = after = st.int64(0);
+        const auto line = st.type(2), sxx = st.type(3);
+        // A line code or direction that is no integer matches no line asked
+        // for, unless the table's own comparison says otherwise: the database
+        // is asked then.
+        if (line == Type::Integer && sxx == Type::Integer) {
+          stopBuilder.add(st.int64(2), st.int64(3), rowid);
+        } else if (line != Type::Null && sxx != Type::Null) {
+          stopBuilder.addUnknown();
+        }
+        const auto type = st.type(1);
+        if (type == Type::Null) continue;  // neither LIKE nor = finds NULL
+        if (type != Type::Text) {
+          nameBuilder.addUnmatchable();
+          continue;
+        }
+        // A name that is no UTF-8 is left to LIKE, but the trip planner still
+        // finds its rows by their bytes.
+        const std::string bytes = st.blob(1);
+        const uint32_t name =
+            platform::Utf8::isValid(bytes) ? nameBuilder.add(bytes, rowid) : nameBuilder.addUnmatchable(bytes, rowid);
+        // Only rows with an integer line, order and direction and a text or
+        // NULL line name meet the conditions of the transfer search's SQL.
+        const auto lineName = st.type(5);
+        if (line == Type::Integer && sxx == Type::Integer && st.type(4) == Type::Integer &&
+            (lineName == Type::Text || lineName == Type::Null)) {
+          if (lineName == Type::Text) lineNameText = st.blob(5);
+          tripBuilder.add(st.int64(2), st.int64(4), st.int64(3),
+                          lineName == Type::Text ? std::optional<std::string_view>(lineNameText) : std::nullopt, name);
+        }
       }
     }
     LineSearchIndex::Builder lineBuilder;
-    auto rows = db_->prepare("SELECT * FROM line_info");
-    while (rows.step()) {
-      const auto type = rows.type(3);
-      if (type != Type::Null && (type != Type::Text || !platform::Utf8::isValid(rows.blob(3))))
-        lineBuilder.addUnmatchable();
-      lineBuilder.add(LineSearchIndex::readRow(rows));
+    {
+      auto lock = db_->lock();
+      if (!(current = unchanged())) return;
+      auto rows = db_->prepare("SELECT * FROM line_info");
+      while (rows.step()) {
+        const auto type = rows.type(3);
+        if (type != Type::Null && (type != Type::Text || !platform::Utf8::isValid(rows.blob(3))))
+          lineBuilder.addUnmatchable();
+        lineBuilder.add(LineSearchIndex::readRow(rows));
+      }
     }
     indexes.names = nameBuilder.finish();
     indexes.lines = lineBuilder.finish();
     indexes.lineStops = stopBuilder.finish();
     indexes.stops = tripBuilder.finish(indexes.names);
   });
-  // Without indexes (the tables could not be read) every query asks the database.
-  setSearchIndexes(std::move(indexes));
+  // Without indexes (the tables could not be read) every query asks the
+  // database; newer indexes put in place meanwhile stay.
+  std::lock_guard lock(indexes_->mutex);
+  if (current && indexes_->changes == changes) indexes_->current = std::move(indexes);
+  indexes_->ready = true;
+  indexes_->readyChanged.notify_all();
 }
 
 void DBHelper::setSearchIndexes(StopTableIndexes indexes) {
   std::lock_guard lock(indexes_->mutex);
   indexes_->current = std::move(indexes);
+  ++indexes_->changes;
+  // Newer than whatever the reading at open would give: nobody waits for it.
+  indexes_->ready = true;
+  indexes_->readyChanged.notify_all();
 }
 
-StopTableIndexes DBHelper::searchIndexes() const {
-  std::lock_guard lock(indexes_->mutex);
+StopTableIndexes DBHelper::readyIndexes() const {
+  std::unique_lock lock(indexes_->mutex);
+  // A thread that holds the connection would wait for ever for the reading,
+  // which needs it: it takes what is there (none yet: the database answers).
+  if (!db_->heldByThisThread()) indexes_->readyChanged.wait(lock, [&] { return indexes_->ready; });
   return indexes_->current;
 }
 
-std::shared_ptr<const StopNameIndex> DBHelper::stopNames() const {
-  std::lock_guard lock(indexes_->mutex);
-  return indexes_->current.names;
-}
+StopTableIndexes DBHelper::searchIndexes() const { return readyIndexes(); }
 
-std::shared_ptr<const LineSearchIndex> DBHelper::lineIndex() const {
-  std::lock_guard lock(indexes_->mutex);
-  return indexes_->current.lines;
-}
+std::shared_ptr<const StopNameIndex> DBHelper::stopNames() const { return readyIndexes().names; }
 
-std::shared_ptr<const LineStopIndex> DBHelper::lineStops() const {
-  std::lock_guard lock(indexes_->mutex);
-  return indexes_->current.lineStops;
-}
+std::shared_ptr<const LineSearchIndex> DBHelper::lineIndex() const { return readyIndexes().lines; }
 
-std::shared_ptr<const StopIndex> DBHelper::stopIndex() const {
-  std::lock_guard lock(indexes_->mutex);
-  return indexes_->current.stops;
-}
+std::shared_ptr<const LineStopIndex> DBHelper::lineStops() const { return readyIndexes().lineStops; }
+
+std::shared_ptr<const StopIndex> DBHelper::stopIndex() const { return readyIndexes().stops; }
 
 bool DBHelper::replaceStopTable(const std::function<bool(StopTableWriter&)>& fill, const std::function<void()>& also) {
   auto lock = db_->lock();

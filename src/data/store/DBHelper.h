@@ -1,11 +1,14 @@
 #pragma once
 
+#include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "data/records/AdvertBean.h"
@@ -47,8 +50,15 @@ class DBHelper {
   static constexpr int64_t kDefaultHomeCityCode = 36085;
   static constexpr const char* kFileName = "norvale.sqlite3";
 
-  // Opens (or creates) the database and creates the missing tables.
+  // Opens (or creates) the database and creates the missing tables; the
+  // indexes of the stop table are read from it on a work thread of its own
+  // (see below).
   DBHelper();
+  // Stops the reading of the indexes (at the next few thousand rows) and
+  // waits for it.
+  ~DBHelper();
+  DBHelper(const DBHelper&) = delete;
+  DBHelper& operator=(const DBHelper&) = delete;
 
   // The open connection; never null.
   std::shared_ptr<platform::sql::Connection> getDB() const { return db_; }
@@ -66,6 +76,13 @@ class DBHelper {
   // are committed (under the connection's lock, so that whoever holds it
   // sees indexes and tables that belong together). Null while the tables
   // could not be read: the queries then ask the database.
+  //
+  // At open the tables are read on a work thread, a few thousand rows at a
+  // time under the connection's lock, so that the launch's own statements
+  // come in between; the indexes are swapped in when it is done, unless an
+  // update or a cleared city has put newer ones in place meanwhile. Until
+  // then the accessors wait for it: never call them while holding the
+  // connection's lock (take the index first, check the rows it points to).
   StopTableIndexes searchIndexes() const;
   std::shared_ptr<const StopNameIndex> stopNames() const;
   std::shared_ptr<const LineSearchIndex> lineIndex() const;
@@ -106,8 +123,11 @@ class DBHelper {
 
  private:
   static std::shared_ptr<platform::sql::Connection> openDatabase();
-  void rebuildSearchIndexes();
+  // The reading at open (on `reader_`).
+  void readSearchIndexes();
   void setSearchIndexes(StopTableIndexes indexes);
+  // The indexes once the reading at open is over.
+  StopTableIndexes readyIndexes() const;
   void insertCities(const std::vector<SwitchCity>& list);
 
   DBTables tables_;
@@ -115,10 +135,17 @@ class DBHelper {
   // The search indexes, shared with the connection's damage handler, which
   // drops them when it puts an empty file in place.
   struct SharedIndexes {
-    std::mutex mutex;  // guards `current`
+    std::mutex mutex;  // guards the rest
     StopTableIndexes current;
+    // Moves on with every change of `current` after the open: the reading
+    // at open keeps what it read only when nothing changed meanwhile.
+    uint64_t changes = 0;
+    bool ready = false;  // the reading at open is over
+    std::condition_variable readyChanged;
   };
   std::shared_ptr<SharedIndexes> indexes_ = std::make_shared<SharedIndexes>();
+  std::atomic<bool> stopReading_{false};
+  std::thread reader_;
 };
 
 }  // namespace data

@@ -5,6 +5,7 @@
 #include <sqlite3.h>
 
 #include <map>
+#include <thread>
 
 #include "platform/core/Console.h"
 #include "platform/sql/Statement.h"
@@ -28,21 +29,23 @@ std::map<std::string, std::weak_ptr<Connection>>& registry() {
 
 void Connection::Mutex::lock() {
   mutex_.lock();
-  ++depth_;
+  if (++depth_ == 1) holder_ = std::this_thread::get_id();
 }
 
 bool Connection::Mutex::try_lock() {
   if (!mutex_.try_lock()) return false;
-  ++depth_;
+  if (++depth_ == 1) holder_ = std::this_thread::get_id();
   return true;
 }
 
 void Connection::Mutex::unlock() {
   // The thread's last hold: no statement or transaction of it is open.
   if (depth_ == 1 && owner_.damaged_) owner_.handleDamage();
-  --depth_;
+  if (--depth_ == 0) holder_ = std::thread::id();
   mutex_.unlock();
 }
+
+bool Connection::heldByThisThread() const { return mutex_.holder_ == std::this_thread::get_id(); }
 
 Connection::Connection(Private, const fs::path& path, bool inMemory) : path_(inMemory ? fs::path() : path) {
   openDatabase(inMemory);

@@ -27,6 +27,8 @@ std::shared_ptr<const CityTransitNetwork> DeviceMapKit::currentNetwork() {
   if (!city) return nullptr;
   auto helper = city->getDBHelper();
   const std::string placeList = platform::Config::instance().get(kPlaceListKey);
+  // Before the connection's lock: it may wait for the store to read its indexes.
+  if (!helper->stopIndex()) return nullptr;
   {
     std::lock_guard lock(g_mutex);
     if (g_network && g_network->index() == helper->stopIndex() && g_placeList == placeList) return g_network;
@@ -36,7 +38,8 @@ std::shared_ptr<const CityTransitNetwork> DeviceMapKit::currentNetwork() {
   auto db = helper->getDB();
   auto built = platform::sql::attempt("buildTransitNetwork", [&]() -> std::shared_ptr<const CityTransitNetwork> {
     // The store swaps its stop index under the connection's lock: the index
-    // taken here belongs to the table read here.
+    // taken here belongs to the table read here (the reading at open is
+    // over, so it does not wait).
     auto dbLock = db->lock();
     auto index = helper->stopIndex();
     if (!index) return nullptr;
