@@ -179,6 +179,8 @@ int updatePeakMemoryChild(const char* home, const char* url) {
   data::ConstData::setQueryUrl(url);
   auto cm = CityManager::getInstance();
   cm->getDBHelper()->getDB()->exec("DELETE FROM ZD_Ver");
+  // The idle app has read the indexes of its stored city.
+  if (!cm->getDBHelper()->searchIndexes().stops) return 1;
   resetPeakMemory();
   const long idle = procStatus("VmHWM:");
   const bool ok = cm->updateCityServer(false);
