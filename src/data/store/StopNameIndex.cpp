@@ -31,12 +31,20 @@ size_t slotOf(const std::string& names, const std::vector<uint32_t>& starts, con
 uint32_t StopNameIndex::Builder::idOf(std::string_view name) {
   // LIKE reads a name only up to a NUL character; such a name is left to it.
   if (name.find('\0') != std::string_view::npos) exact_ = false;
-  const size_t i = slotOf(names_, starts_, slots_, name, kEmpty);
-  if (slots_[i] != kEmpty) return slots_[i];
+  // The slot as slotOf finds it, with each name's hash kept: a probe
+  // compares hashes before names, and growing hashes no name again.
+  const size_t hash = std::hash<std::string_view>()(name);
+  const size_t mask = slots_.size() - 1;
+  size_t i = hash & mask;
+  for (; slots_[i] != kEmpty; i = (i + 1) & mask) {
+    const uint32_t id = slots_[i];
+    if (hashes_[id] == hash && nameAt(names_, starts_, id) == name) return id;
+  }
   const auto next = static_cast<uint32_t>(starts_.size() - 1);
   names_.append(name);
   names_ += '\0';
   starts_.push_back(static_cast<uint32_t>(names_.size()));
+  hashes_.push_back(hash);
   slots_[i] = next;
   if ((next + 1) * 2 > slots_.size()) grow();
   return next;
@@ -64,7 +72,7 @@ void StopNameIndex::Builder::grow() {
   std::vector<uint32_t> slots(slots_.size() * 2, kEmpty);
   const size_t mask = slots.size() - 1;
   for (uint32_t id = 0; id + 1 < starts_.size(); ++id) {
-    size_t i = std::hash<std::string_view>()(nameAt(names_, starts_, id)) & mask;
+    size_t i = hashes_[id] & mask;
     while (slots[i] != kEmpty) i = (i + 1) & mask;
     slots[i] = id;
   }

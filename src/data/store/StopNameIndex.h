@@ -52,6 +52,7 @@ class StopNameIndex {
     std::string names_;
     std::vector<uint32_t> starts_{0};
     std::vector<uint32_t> slots_ = std::vector<uint32_t>(1024, kEmpty);
+    std::vector<size_t> hashes_;  // the hash of each name, by id
     std::vector<uint32_t> rowNames_;  // the name of each row added
     // The row of each: while the rows come one after another (rows just
     // stored), only the first is kept.
