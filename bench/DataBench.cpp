@@ -30,7 +30,7 @@
 #include "data/StationManager.h"
 #include "data/server/DBHandler.h"
 #include "data/server/StopTableReader.h"
-#include "data/server/StopTableSaxReader.h"
+#include "StopTableSaxReader.h"
 #include "platform/core/Console.h"
 #include "platform/sql/Statement.h"
 #include "platform/sql/Transaction.h"
