@@ -70,55 +70,55 @@ std::shared_ptr<const StopIndex> StopIndex::Builder::finish(std::shared_ptr<cons
   index->lineNames_ = std::move(lineNames_);
   index->lineCodes_ = std::move(lineCodes_);
   *this = Builder();
-
-  const auto& rows = index->rows_;
-  const StopNameIndex& stopNames = *index->names_;
   // NULL sorts before every text.
   const auto textRank = ranks(index->lineNames_);
-  auto lineNameRank = [&](const Row& r) { return r.lineNameId < 0 ? -1 : textRank[static_cast<size_t>(r.lineNameId)]; };
+  index->rowsByName_ = group(index->names_->size(), index->rows_, nameKey);
+  index->orderDirections(textRank);
+  index->placeInNameJoin(textRank);
+  return index;
+}
 
-  index->rowsByName_ = group(stopNames.size(), rows, nameKey);
+int32_t StopIndex::lineNameRank(const Row& r, const std::vector<int32_t>& textRank) {
+  return r.lineNameId < 0 ? -1 : textRank[static_cast<size_t>(r.lineNameId)];
+}
 
+void StopIndex::orderDirections(const std::vector<int32_t>& textRank) {
   // The automatic index on (line, sxx, lineName, zd, zdname, rowid) that the
   // one-change query walks for the stops after the start: the rows of each
   // line direction, in table order, sorted on the rest.
-  index->rowsByDirection_ = group(index->lineCodes_.size() * 2, rows, &StopIndex::direction);
-  auto& byDirection = index->rowsByDirection_;
-  for (size_t k = 0; k + 1 < byDirection.start.size(); ++k) {
-    std::sort(byDirection.items.begin() + byDirection.start[k], byDirection.items.begin() + byDirection.start[k + 1],
-              [&](int32_t a, int32_t b) {
-                const Row &x = rows[static_cast<size_t>(a)], &y = rows[static_cast<size_t>(b)];
-                const int32_t rx = lineNameRank(x), ry = lineNameRank(y);
-                if (rx != ry) return rx < ry;
-                if (x.zd != y.zd) return x.zd < y.zd;
-                if (x.nameId != y.nameId) return stopNames.name(x.nameId) < stopNames.name(y.nameId);
-                return a < b;
-              });
+  rowsByDirection_ = group(lineCodes_.size() * 2, rows_, &StopIndex::direction);
+  auto& lists = rowsByDirection_;
+  for (size_t k = 0; k + 1 < lists.start.size(); ++k) {
+    std::sort(lists.items.begin() + lists.start[k], lists.items.begin() + lists.start[k + 1], [&](int32_t a, int32_t b) {
+      const Row &x = rows_[static_cast<size_t>(a)], &y = rows_[static_cast<size_t>(b)];
+      const int32_t rx = lineNameRank(x, textRank), ry = lineNameRank(y, textRank);
+      if (rx != ry) return rx < ry;
+      if (x.zd != y.zd) return x.zd < y.zd;
+      if (x.nameId != y.nameId) return names_->name(x.nameId) < names_->name(y.nameId);
+      return a < b;
+    });
   }
+}
 
+void StopIndex::placeInNameJoin(const std::vector<int32_t>& textRank) {
   // The automatic index on (zdname, line, lineName, zd, sxx, rowid) that it
   // walks for the stops of the same name on the second line: where each row
   // lies among its name's.
-  index->joinPos_.resize(rows.size());
+  joinPos_.resize(rows_.size());
   std::vector<int32_t> join;
-  const auto& byName = index->rowsByName_;
-  for (size_t k = 0; k < stopNames.size(); ++k) {
-    join.assign(byName.begin(k), byName.end(k));
+  for (size_t k = 0; k + 1 < rowsByName_.start.size(); ++k) {
+    join.assign(rowsByName_.begin(k), rowsByName_.end(k));
     std::sort(join.begin(), join.end(), [&](int32_t a, int32_t b) {
-      const Row &x = rows[static_cast<size_t>(a)], &y = rows[static_cast<size_t>(b)];
-      if (x.lineIdx != y.lineIdx) {
-        const int64_t lx = index->lineCode(x), ly = index->lineCode(y);
-        if (lx != ly) return lx < ly;
-      }
-      const int32_t rx = lineNameRank(x), ry = lineNameRank(y);
+      const Row &x = rows_[static_cast<size_t>(a)], &y = rows_[static_cast<size_t>(b)];
+      if (x.lineIdx != y.lineIdx) return lineCode(x) < lineCode(y);
+      const int32_t rx = lineNameRank(x, textRank), ry = lineNameRank(y, textRank);
       if (rx != ry) return rx < ry;
       if (x.zd != y.zd) return x.zd < y.zd;
       if (x.sxx != y.sxx) return x.sxx < y.sxx;
       return a < b;
     });
-    for (size_t pos = 0; pos < join.size(); ++pos) index->joinPos_[static_cast<size_t>(join[pos])] = static_cast<uint32_t>(pos);
+    for (size_t pos = 0; pos < join.size(); ++pos) joinPos_[static_cast<size_t>(join[pos])] = static_cast<uint32_t>(pos);
   }
-  return index;
 }
 
 }  // namespace data

@@ -92,6 +92,14 @@ class StopIndex {
   uint32_t joinPos(int32_t row) const { return joinPos_[static_cast<size_t>(row)]; }
 
  private:
+  // The phases of the building after the rows are in (Builder::finish):
+  // the rows of each line direction in the order of the automatic index on
+  // them, and each row's place among its name's rows in the order of the
+  // automatic index on the names. `textRank`: the line names' ranks.
+  void orderDirections(const std::vector<int32_t>& textRank);
+  void placeInNameJoin(const std::vector<int32_t>& textRank);
+  static int32_t lineNameRank(const Row& r, const std::vector<int32_t>& textRank);
+
   std::shared_ptr<const StopNameIndex> names_;
   std::vector<Row> rows_;                  // in table order
   std::vector<std::string> lineNames_;     // distinct line names
