@@ -1,6 +1,8 @@
 #include "data/store/DBHelper.h"
 
+#include <algorithm>
 #include <climits>
+#include <cstdlib>
 #include <mutex>
 #include <system_error>
 
@@ -9,6 +11,7 @@
 #include "platform/core/AppFolders.h"
 #include "platform/core/Config.h"
 #include "platform/core/Console.h"
+#include "platform/core/Thread.h"
 #include "platform/core/Utf8.h"
 #include "platform/sql/Attempt.h"
 #include "platform/sql/ConnectionSetting.h"
@@ -72,16 +75,23 @@ DBHelper::DBHelper() : db_(openDatabase()) {
       i->readyChanged.notify_all();
     }
   });
+  // A work thread of the app's (the end of the process waits for those),
+  // holding what it reads and fills, not the store.
   try {
-    reader_ = std::thread([this] { readSearchIndexes(); });
+    platform::Thread::detachNew("readSearchIndexes:", [db = db_, indexes = indexes_, stop = stopReading_] {
+      readSearchIndexes(*db, *indexes, *stop);
+    });
   } catch (const std::system_error&) {
-    readSearchIndexes();  // no thread to be had: read them here
+    readSearchIndexes(*db_, *indexes_, *stopReading_);  // no thread to be had: read them here
   }
 }
 
 DBHelper::~DBHelper() {
-  stopReading_ = true;
-  if (reader_.joinable()) reader_.join();
+  // Asked to stop at the next rows, and waited for: nothing reads the file
+  // of a store that is gone.
+  *stopReading_ = true;
+  std::unique_lock lock(indexes_->mutex);
+  indexes_->readyChanged.wait(lock, [&] { return indexes_->readingOver; });
 }
 
 int64_t DBHelper::homeCityCode() {
@@ -134,17 +144,17 @@ void DBHelper::createTables() {
   platform::sql::attemptRun("createTables", [&] { createSchema(*db_); });
 }
 
-void DBHelper::readSearchIndexes() {
+void DBHelper::readSearchIndexes(Connection& db, SharedIndexes& shared, const std::atomic<bool>& stop) {
   uint64_t changes = 0;
   {
-    std::lock_guard lock(indexes_->mutex);
-    changes = indexes_->changes;
+    std::lock_guard lock(shared.mutex);
+    changes = shared.changes;
   }
   // Whether the tables are still those the reading began on (checked under
   // the connection's lock: every change of them swaps the indexes under it).
   auto unchanged = [&] {
-    std::lock_guard lock(indexes_->mutex);
-    return indexes_->changes == changes && !stopReading_;
+    std::lock_guard lock(shared.mutex);
+    return shared.changes == changes && !stop;
   };
   StopTableIndexes indexes;
   bool current = true;
@@ -160,9 +170,9 @@ void DBHelper::readSearchIndexes() {
     StopIndex::Builder tripBuilder;
     std::string lineNameText;
     for (int64_t after = INT64_MIN, read = kRowsAtATime; read == kRowsAtATime;) {
-      auto lock = db_->lock();
+      auto lock = db.lock();
       if (!(current = unchanged())) return;
-      auto st = db_->prepare(
+      auto st = db.prepare(
           "SELECT rowid, zdname, line, sxx, zd, lineName FROM ZD_XX NOT INDEXED WHERE rowid > ? ORDER BY rowid LIMIT ?");
       st.bind(1, after).bind(2, kRowsAtATime);
       for (read = 0; st.step(); ++read) {
@@ -200,9 +210,9 @@ void DBHelper::readSearchIndexes() {
     }
     LineSearchIndex::Builder lineBuilder;
     {
-      auto lock = db_->lock();
+      auto lock = db.lock();
       if (!(current = unchanged())) return;
-      auto rows = db_->prepare("SELECT * FROM line_info");
+      auto rows = db.prepare("SELECT * FROM line_info");
       while (rows.step()) {
         const auto type = rows.type(3);
         if (type != Type::Null && (type != Type::Text || !platform::Utf8::isValid(rows.blob(3))))
@@ -217,10 +227,11 @@ void DBHelper::readSearchIndexes() {
   });
   // Without indexes (the tables could not be read) every query asks the
   // database; newer indexes put in place meanwhile stay.
-  std::lock_guard lock(indexes_->mutex);
-  if (current && indexes_->changes == changes) indexes_->current = std::move(indexes);
-  indexes_->ready = true;
-  indexes_->readyChanged.notify_all();
+  std::lock_guard lock(shared.mutex);
+  if (current && shared.changes == changes) shared.current = std::move(indexes);
+  shared.ready = true;
+  shared.readingOver = true;
+  shared.readyChanged.notify_all();
 }
 
 void DBHelper::setSearchIndexes(StopTableIndexes indexes) {

@@ -8,7 +8,6 @@
 #include <mutex>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "data/records/AdvertBean.h"
@@ -123,8 +122,9 @@ class DBHelper {
 
  private:
   static std::shared_ptr<platform::sql::Connection> openDatabase();
-  // The reading at open (on `reader_`).
-  void readSearchIndexes();
+  struct SharedIndexes;
+  // The reading at open, on a work thread.
+  static void readSearchIndexes(platform::sql::Connection& db, SharedIndexes& shared, const std::atomic<bool>& stop);
   void setSearchIndexes(StopTableIndexes indexes);
   // The indexes once the reading at open is over.
   StopTableIndexes readyIndexes() const;
@@ -140,12 +140,12 @@ class DBHelper {
     // Moves on with every change of `current` after the open: the reading
     // at open keeps what it read only when nothing changed meanwhile.
     uint64_t changes = 0;
-    bool ready = false;  // the reading at open is over
+    bool ready = false;        // the reading at open is over, or newer indexes came
+    bool readingOver = false;  // the reading at open is over
     std::condition_variable readyChanged;
   };
   std::shared_ptr<SharedIndexes> indexes_ = std::make_shared<SharedIndexes>();
-  std::atomic<bool> stopReading_{false};
-  std::thread reader_;
+  std::shared_ptr<std::atomic<bool>> stopReading_ = std::make_shared<std::atomic<bool>>(false);
 };
 
 }  // namespace data
