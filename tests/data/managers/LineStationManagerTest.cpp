@@ -251,8 +251,10 @@ TEST_F(LineStationManagerTest, TheLinesThroughAStopDoNotDependOnTheNamesKeptInMe
   db = data::CityManager::getInstance()->getDBHelper()->getDB();
   db->exec("DELETE FROM ZD_XX WHERE rowid = (SELECT min(rowid) FROM ZD_XX WHERE zdname = 'B')");
   std::vector<std::string> want;
-  auto st = db->prepare("SELECT distinct line,lineName,sxx FROM ZD_XX NOT INDEXED WHERE zdName = 'B'");
-  while (st.step()) want.push_back(st.text(1) + "/" + st.text(2));
+  {
+    auto st = db->prepare("SELECT distinct line,lineName,sxx FROM ZD_XX NOT INDEXED WHERE zdName = 'B'");
+    while (st.step()) want.push_back(st.text(1) + "/" + st.text(2));
+  }
   EXPECT_EQ(want.size(), viaB.size() - 1);
   EXPECT_EQ(names(StationManager().getStationLines("B")), want);
 }
