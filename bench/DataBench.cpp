@@ -117,16 +117,28 @@ void BM_UpdateVsBareInsert(benchmark::State& state) {
 BENCHMARK(BM_UpdateVsBareInsert)->Arg(kIsland)->Arg(kBigCity)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 // Opening the store of the stored city, as a launch does: the file opened
-// and checked, the tables created where missing and every index of the stop
-// table read from it.
+// and checked and the tables created where missing (the launch waits for
+// this), and until every index of the stop table is read from it on the
+// store's work thread (iteration time).
 void BM_OpenStore(benchmark::State& state) {
   if (!cityFor(state)) return;
+  double open = 0, indexes = 0;
   for (auto _ : state) {
     CityManager::resetInstance();
-    benchmark::DoNotOptimize(CityManager::getInstance());
+    const auto start = Clock::now();
+    auto cm = CityManager::getInstance();
+    const auto opened = Clock::now();
+    benchmark::DoNotOptimize(cm->getDBHelper()->searchIndexes());
+    const auto read = Clock::now();
+    open += seconds(opened - start);
+    indexes += seconds(read - start);
+    state.SetIterationTime(seconds(read - start));
   }
+  const auto n = static_cast<double>(state.iterations());
+  state.counters["open_ms"] = open / n * 1e3;
+  state.counters["with_indexes_ms"] = indexes / n * 1e3;
 }
-BENCHMARK(BM_OpenStore)->Arg(kIsland)->Arg(kBigCity)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_OpenStore)->Arg(kIsland)->Arg(kBigCity)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
 // The memory one update takes in the app as it launches: a fresh process
 // opens the stored city (the idle app), then replaces the stop table with the
