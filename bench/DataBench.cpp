@@ -13,6 +13,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -29,7 +30,7 @@
 #include "data/StationManager.h"
 #include "data/server/DBHandler.h"
 #include "data/server/StopTableReader.h"
-#include "data/server/StopTableSaxReader.h"
+#include "StopTableSaxReader.h"
 #include "platform/core/Console.h"
 #include "platform/sql/Statement.h"
 #include "platform/sql/Transaction.h"
@@ -115,6 +116,30 @@ void BM_UpdateVsBareInsert(benchmark::State& state) {
 }
 BENCHMARK(BM_UpdateVsBareInsert)->Arg(kIsland)->Arg(kBigCity)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
+// Opening the store of the stored city, as a launch does: the file opened
+// and checked and the tables created where missing (the launch waits for
+// this), and until every index of the stop table is read from it on the
+// store's work thread (iteration time).
+void BM_OpenStore(benchmark::State& state) {
+  if (!cityFor(state)) return;
+  double open = 0, indexes = 0;
+  for (auto _ : state) {
+    CityManager::resetInstance();
+    const auto start = Clock::now();
+    auto cm = CityManager::getInstance();
+    const auto opened = Clock::now();
+    benchmark::DoNotOptimize(cm->getDBHelper()->searchIndexes());
+    const auto read = Clock::now();
+    open += seconds(opened - start);
+    indexes += seconds(read - start);
+    state.SetIterationTime(seconds(read - start));
+  }
+  const auto n = static_cast<double>(state.iterations());
+  state.counters["open_ms"] = open / n * 1e3;
+  state.counters["with_indexes_ms"] = indexes / n * 1e3;
+}
+BENCHMARK(BM_OpenStore)->Arg(kIsland)->Arg(kBigCity)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(1.0);
+
 // The memory one update takes in the app as it launches: a fresh process
 // opens the stored city (the idle app), then replaces the stop table with the
 // server's. Run in a child process of its own, so that no memory freed by
@@ -166,6 +191,8 @@ int updatePeakMemoryChild(const char* home, const char* url) {
   data::ConstData::setQueryUrl(url);
   auto cm = CityManager::getInstance();
   cm->getDBHelper()->getDB()->exec("DELETE FROM ZD_Ver");
+  // The idle app has read the indexes of its stored city.
+  if (!cm->getDBHelper()->searchIndexes().stops) return 1;
   resetPeakMemory();
   const long idle = procStatus("VmHWM:");
   const bool ok = cm->updateCityServer(false);
@@ -268,6 +295,61 @@ void BM_GetStationLines(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_GetStationLines)->Arg(kBigCity)->Unit(benchmark::kMicrosecond);
+
+// The lines through the busiest stop (the name with the most rows), against
+// its yardstick in the same run: the query's own SQL on the stored tables
+// (the distinct lines of the name through the name index, then each line's
+// row of the line table). Iteration time is the manager's; the slowest call
+// (the first, on pages the yardstick left) is reported too.
+void BM_GetStationLinesBusiestStop(benchmark::State& state) {
+  if (!cityFor(state)) return;
+  auto db = CityManager::getInstance()->getDBHelper()->getDB();
+  std::string busiest;
+  {
+    auto st = db->prepare("SELECT zdname FROM ZD_XX GROUP BY zdname ORDER BY count(*) DESC, zdname LIMIT 1");
+    if (st.step()) busiest = st.text(0);
+  }
+  auto literal = [&] {
+    size_t found = 0;
+    auto outer = db->prepare("SELECT distinct line,lineName,sxx FROM ZD_XX WHERE zdName = ?");
+    auto inner = db->prepare("SELECT beginStation,endStation FROM line_info WHERE lineCode = ? and sxx=?");
+    outer.bind(1, busiest);
+    while (outer.step()) {
+      inner.reset();
+      inner.bind(1, outer.int64(0)).bind(2, outer.int64(2));
+      while (inner.step()) ++found;
+    }
+    return found;
+  };
+  // The yardstick first, on its own: each run reads pages the other would
+  // push out of SQLite's page cache.
+  double yardstick = 0;
+  constexpr int kLiteralRuns = 50;
+  for (int i = 0; i < kLiteralRuns; ++i) {
+    const auto start = Clock::now();
+    benchmark::DoNotOptimize(literal());
+    yardstick += seconds(Clock::now() - start);
+  }
+  yardstick /= kLiteralRuns;
+  data::StationManager stations;
+  double ours = 0, worst = 0;
+  size_t lines = 0;
+  for (auto _ : state) {
+    const auto start = Clock::now();
+    lines = stations.getStationLines(busiest).size();
+    const double s = seconds(Clock::now() - start);
+    ours += s;
+    worst = std::max(worst, s);
+    state.SetIterationTime(s);
+  }
+  const auto n = static_cast<double>(state.iterations());
+  state.counters["lines"] = static_cast<double>(lines);
+  state.counters["ms"] = ours / n * 1e3;
+  state.counters["first_ms"] = worst * 1e3;
+  state.counters["literal_sql_ms"] = yardstick * 1e3;
+  state.counters["x_literal_sql"] = ours / n / yardstick;
+}
+BENCHMARK(BM_GetStationLinesBusiestStop)->Arg(kBigCity)->UseManualTime()->Unit(benchmark::kMicrosecond)->MinTime(1.0);
 
 // A reply of 50 buses on a line of the city.
 std::string fiftyBuses(const data::LineBean& line) {

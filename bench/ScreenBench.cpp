@@ -7,12 +7,24 @@
 // visible cells built.
 #include <benchmark/benchmark.h>
 
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "BenchCity.h"
+#include "data/CityManager.h"
+#include "data/ConstData.h"
 #include "data/StationManager.h"
+#include "platform/core/AppFolders.h"
 #include "lines/LineQueryViewCtrl.h"
 #include "lines/LineScreens.h"
 #include "lines/StationQueryViewCtrl.h"
@@ -21,11 +33,35 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/ScreenRegistry.h"
 #include "platform/ui/TabBarController.h"
+#include "trip/planner/TransferManager.h"
 #include "trip/screens/TripScreens.h"
+
+extern char** environ;
 
 namespace {
 
 constexpr int kIsland = 1;
+
+// Runs this program with `argv` and gives what it printed; absent when it failed.
+std::optional<std::string> runChild(char* argv[]) {
+  int out[2];
+  if (pipe(out) != 0) return std::nullopt;
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+  posix_spawn_file_actions_addclose(&actions, out[0]);
+  pid_t pid = 0;
+  const int rc = posix_spawn(&pid, "/proc/self/exe", &actions, nullptr, argv, environ);
+  posix_spawn_file_actions_destroy(&actions);
+  close(out[1]);
+  std::string text;
+  char buf[256];
+  for (ssize_t n; (n = read(out[0], buf, sizeof buf)) > 0;) text.append(buf, static_cast<size_t>(n));
+  close(out[0]);
+  int status = 0;
+  if (rc != 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return std::nullopt;
+  return text;
+}
 constexpr int kBigCity = 20;
 constexpr int kLineTab = 0;
 constexpr int kStationTab = 1;
@@ -131,6 +167,101 @@ void BM_StationSearchKeystroke(benchmark::State& state) {
 }
 BENCHMARK(BM_StationSearchKeystroke)->Arg(kIsland)->Arg(kBigCity)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
+// The slowest keystroke of the station search: each text typed many times,
+// from the text before it in the list (the first key of an empty field for
+// the first one and after each emptied field), timed to the reloaded results
+// with their visible cells; the worst key's median is the figure, its text
+// the label.
+void BM_StationSearchWorstKeystroke(benchmark::State& state) {
+  auto* s = screensFor(state);
+  if (!s) return;
+  auto screen = s->tab<lines::StationQueryViewCtrl>(kStationTab);
+  if (!screen || !s->app->tapView(screen->_searchBar)) {
+    state.SkipWithError("no search bar");
+    return;
+  }
+  // (text before, text typed): every key of the list, each first key from an empty field.
+  std::vector<std::pair<std::string, std::string>> keys;
+  std::string before;
+  for (const auto& typed : BenchCity::stationKeystrokes()) {
+    keys.emplace_back("", typed.substr(0, 1));
+    keys.emplace_back(before, typed);
+    before = typed;
+  }
+  std::vector<std::vector<double>> times(keys.size());
+  for (auto _ : state) {
+    for (size_t k = 0; k < keys.size(); ++k) {
+      screen->_searchBar->replaceText(keys[k].first);
+      s->app->layout();
+      const auto start = std::chrono::steady_clock::now();
+      screen->_searchBar->replaceText(keys[k].second);
+      s->app->layout();
+      times[k].push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+    }
+  }
+  double worst = 0;
+  std::string worstKey;
+  for (size_t k = 0; k < keys.size(); ++k) {
+    auto& t = times[k];
+    std::sort(t.begin(), t.end());
+    const double median = t[t.size() / 2];
+    if (median > worst) {
+      worst = median;
+      worstKey = "'" + keys[k].first + "' -> '" + keys[k].second + "'";
+    }
+  }
+  state.counters["worst_key_ms"] = worst;
+  state.SetLabel("worst key " + worstKey);
+  screen->_searchBar->tapCancelButton();
+}
+BENCHMARK(BM_StationSearchWorstKeystroke)->Arg(kIsland)->Arg(kBigCity)->Iterations(30)->Unit(benchmark::kMillisecond);
+
+// The trip planner's stop-name suggestions (what its search bar asks for at
+// each keystroke), for every key of the station search's list and each
+// first key: the worst key's median, against the station search's query of
+// the same key in the same run.
+void BM_TripStationNameWorstKeystroke(benchmark::State& state) {
+  if (!screensFor(state)) return;
+  trip::TransferManager manager;
+  data::StationManager stations;
+  std::vector<std::string> keys;
+  for (const auto& typed : BenchCity::stationKeystrokes()) {
+    keys.push_back(typed.substr(0, 1));
+    keys.push_back(typed);
+  }
+  std::vector<std::vector<double>> times(keys.size()), yardstick(keys.size());
+  size_t rows = 0;
+  for (auto _ : state) {
+    for (size_t k = 0; k < keys.size(); ++k) {
+      auto start = std::chrono::steady_clock::now();
+      rows += manager.findStationNames(keys[k]).size();
+      times[k].push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+      start = std::chrono::steady_clock::now();
+      benchmark::DoNotOptimize(stations.findStations(keys[k]));
+      yardstick[k].push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+    }
+  }
+  auto median = [](std::vector<double>& t) {
+    std::sort(t.begin(), t.end());
+    return t[t.size() / 2];
+  };
+  double worst = 0, worstYardstick = 0;
+  std::string worstKey;
+  for (size_t k = 0; k < keys.size(); ++k) {
+    const double m = median(times[k]);
+    if (m > worst) {
+      worst = m;
+      worstKey = keys[k];
+      worstYardstick = median(yardstick[k]);
+    }
+  }
+  state.counters["worst_key_ms"] = worst;
+  state.counters["x_station_search_query"] = worst / std::max(worstYardstick, 1e-9);
+  state.counters["rows_per_key"] = static_cast<double>(rows) / static_cast<double>(keys.size() * state.iterations());
+  state.SetLabel("worst key '" + worstKey + "'");
+}
+BENCHMARK(BM_TripStationNameWorstKeystroke)->Arg(kIsland)->Arg(kBigCity)->Iterations(30)->Unit(benchmark::kMillisecond);
+
 // The stop-name query alone with the same texts, to tell the query's share
 // of a station keystroke from the screen's.
 void BM_StationQueryAlone(benchmark::State& state) {
@@ -142,10 +273,73 @@ void BM_StationQueryAlone(benchmark::State& state) {
 }
 BENCHMARK(BM_StationQueryAlone)->Arg(kIsland)->Arg(kBigCity)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
+constexpr const char* kOpenContainerChild = "--open-search-container-child";
+
+// Opening the search container (the tap on "公交车" on the home screen) in a
+// fresh process whose store holds the large city: the time from the tap to
+// the container laid out with its first tab, in a process that has opened
+// its store and read its indexes (as by the time a launch shows the home
+// screen) and shown no screen yet. Each iteration
+// spawns such a process (BM_OpenSearchContainerChild below); the yardstick
+// is the same opening again in that process.
+void BM_OpenSearchContainerFreshProcess(benchmark::State& state) {
+  auto& city = BenchCity::get(static_cast<int>(state.range(0)));
+  if (!city.use()) {
+    state.SkipWithError("the city did not load");
+    return;
+  }
+  double first = 0, again = 0;
+  for (auto _ : state) {
+    const std::string home = city.home().string(), url = city.queryUrl();
+    char* argv[] = {const_cast<char*>("/proc/self/exe"), const_cast<char*>(kOpenContainerChild),
+                    const_cast<char*>(home.c_str()), const_cast<char*>(url.c_str()), nullptr};
+    const auto out = runChild(argv);
+    double ms = 0, msAgain = 0;
+    if (!out || std::sscanf(out->c_str(), "%lf %lf", &ms, &msAgain) != 2) {
+      state.SkipWithError("the measuring process failed");
+      return;
+    }
+    first = std::max(first, ms);
+    again += msAgain;
+    state.SetIterationTime(ms / 1e3);
+  }
+  state.counters["worst_ms"] = first;
+  state.counters["again_ms"] = again / static_cast<double>(state.iterations());
+  state.counters["x_again"] = first / std::max(again / static_cast<double>(state.iterations()), 1e-9);
+}
+BENCHMARK(BM_OpenSearchContainerFreshProcess)->Arg(kBigCity)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// The measuring process of BM_OpenSearchContainerFreshProcess: prints
+// "<ms of the first opening> <ms of the second>".
+int openSearchContainerChild(const char* home, const char* url) {
+  platform::AppFolders::setHome(home);
+  data::ConstData::setQueryUrl(url);
+  lines::registerScreens();
+  trip::registerScreens();
+  // The store opened with its indexes read, as by the time the home screen
+  // of a launch is up.
+  auto cm = data::CityManager::getInstance();
+  if (!cm || !cm->getDBHelper()->searchIndexes().stops) return 1;
+  double ms[2] = {0, 0};
+  for (double& m : ms) {
+    const auto start = std::chrono::steady_clock::now();
+    auto tabs = platform::ui::ScreenRegistry::make("BusTabBarCtrl");
+    auto app = std::make_unique<platform::ui::App>(platform::ui::NavigationController::withRoot(tabs));
+    app->layout();
+    m = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+  }
+  std::printf("%f %f\n", ms[0], ms[1]);
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   BenchCity::findSharedData();
+  if (argc == 4 && std::strcmp(argv[1], kOpenContainerChild) == 0) {
+    platform::ConsoleCapture quiet;
+    return openSearchContainerChild(argv[2], argv[3]);
+  }
   platform::ConsoleCapture quiet;
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;

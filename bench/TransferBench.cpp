@@ -1,9 +1,9 @@
 // Benchmarks of station-mode trip planning: the transfer search between two
 // stops on a made-up city of 90,000 stop rows with hub stations and on the
 // real Staten Island network, each over many stop pairs, against the literal
-// SQL and folds on the same pairs in the same run; building the stop index
-// against the stop-table update it follows; and the stop-name suggestions
-// per keystroke. Each benchmark runs once and reports its figures as
+// SQL and folds on the same pairs in the same run; and the stop-name
+// suggestions per keystroke. (The stop index is built by the store in the
+// stop-table update: bench_data's update benchmark covers it.) Each benchmark runs once and reports its figures as
 // counters (milliseconds).
 #include <benchmark/benchmark.h>
 
@@ -24,7 +24,6 @@
 #include "platform/core/AppFolders.h"
 #include "platform/core/Console.h"
 #include "platform/sql/Statement.h"
-#include "trip/planner/StopIndexCache.h"
 #include "trip/planner/TransferManager.h"
 
 namespace fs = std::filesystem;
@@ -60,7 +59,6 @@ struct Home {
     CityManager::resetInstance();
     server.reply("/tolmschedule/PhoneQueryAction!getZDXX.shtml", stops);
     data::ConstData::setQueryUrl(server.url("/tolmschedule/PhoneQueryAction"));
-    trip::StopIndexCache::shared();  // every update rebuilds the index, as in the app
   }
   ~Home() {
     CityManager::resetInstance();
@@ -186,33 +184,6 @@ void BM_TransferSearchStatenIsland(benchmark::State& state) {
 }
 BENCHMARK(BM_TransferSearchStatenIsland)->Iterations(1)->Unit(benchmark::kMillisecond);
 
-// One stop-table update of the hub city (a new version over the stored
-// one), which rebuilds the index at its end, and the index build alone.
-void BM_IndexBuildAgainstUpdate(benchmark::State& state) {
-  Home city(TransferCity::stopTable().dump());
-  if (!city.update()) {
-    state.SkipWithError("the city did not load");
-    return;
-  }
-  std::vector<double> updates, builds;
-  for (auto _ : state) {
-    for (int i = 0; i < 5; ++i) {
-      auto start = Clock::now();
-      if (!city.update()) state.SkipWithError("update failed");
-      updates.push_back(msSince(start));
-      start = Clock::now();
-      benchmark::DoNotOptimize(trip::StopIndexCache::shared().rebuild(*CityManager::getInstance()->getDBHelper()));
-      builds.push_back(msSince(start));
-    }
-  }
-  const double update = median(updates), build = median(builds);
-  state.counters["update_with_index_ms"] = update;
-  state.counters["index_build_ms"] = build;
-  // The update's own time is what it takes without the index build it ends with.
-  state.counters["build_share_of_update"] = build / std::max(update - build, 1e-6);
-}
-BENCHMARK(BM_IndexBuildAgainstUpdate)->Iterations(1)->Unit(benchmark::kMillisecond);
-
 // The suggestions of the station-mode search bar, one query per keystroke as
 // the rider types stop names letter by letter.
 void BM_StationNameKeystroke(benchmark::State& state) {
@@ -236,7 +207,7 @@ void BM_StationNameKeystroke(benchmark::State& state) {
       for (const auto& text : typed) {
         const auto start = Clock::now();
         const double cpu = cpuMs();
-        rows += manager.searchStationNames(text).size();
+        rows += manager.findStationNames(text).size();
         keysCpu.push_back(cpuMs() - cpu);
         keys.push_back(msSince(start));
       }
@@ -244,7 +215,7 @@ void BM_StationNameKeystroke(benchmark::State& state) {
   }
   state.counters["median_cpu_ms"] = median(keysCpu);
   state.counters["worst_cpu_ms"] = *std::max_element(keysCpu.begin(), keysCpu.end());
-  state.counters["names"] = static_cast<double>(manager.searchStationNames("").size());
+  state.counters["names"] = static_cast<double>(manager.findStationNames("").size());
   state.counters["keys"] = static_cast<double>(keys.size());
   state.counters["median_ms"] = median(keys);
   state.counters["worst_ms"] = *std::max_element(keys.begin(), keys.end());

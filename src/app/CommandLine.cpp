@@ -36,11 +36,14 @@ std::variant<CommandLine, CommandLine::Error> CommandLine::parse(const std::vect
       auto v = value();
       if (!v || v->empty()) return Error{"--screenshots needs a folder"};
       c.screenshotDir = *v;
+    } else if (a == "--exit-after-first-frame") {
+      c.exitAfterFirstFrame = true;
     } else {
       return Error{"unknown option \"" + a + "\""};
     }
   }
   if (c.virtualClock && !c.script) return Error{"--virtual-clock goes with --script"};
+  if (c.exitAfterFirstFrame && c.script) return Error{"--exit-after-first-frame goes without --script"};
   if (c.serverClock && !c.virtualClock) return Error{"--server-clock goes with --virtual-clock"};
   return c;
 }
@@ -67,6 +70,9 @@ with --script, it runs a script of rider actions instead.
   --scale S            window pixels per point, 0.5 to 4 (default 2, or less
                        to fit the display)
   --screenshots DIR    where screenshots go (default: the current folder)
+  --exit-after-first-frame
+                       end once the window shows its first frame, saying
+                       "busrider: first frame" (to time a start)
   --help               this text
 
 Script commands, one per line (# starts a comment):

@@ -89,6 +89,11 @@ int runWindow(const CommandLine& options, shell::AppRunner& session) {
     return 0;
   }
   if (g_ending) return 0;
+  if (options.exitAfterFirstFrame) {
+    front->pump();
+    say("busrider: first frame");
+    return 0;
+  }
   g_endFrontEnd = [&front] { front->stop(); };
   front->run();
   g_endFrontEnd = nullptr;

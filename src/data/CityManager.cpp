@@ -20,40 +20,10 @@ namespace {
 std::mutex g_instanceMutex;
 std::shared_ptr<CityManager> g_cityMan;
 
-// Where the stop table waits while its replacement is stored.
-constexpr const char* kReplacedStopTable = "ZD_XX_replaced";
-
-// Sets one of SQLite's connection settings (a pragma with an integer value)
-// for a scope, and back to what it was. The caller holds the connection's
-// lock for the scope, so no other thread's statement runs with it.
-class ConnectionSetting {
- public:
-  ConnectionSetting(platform::sql::Connection& db, std::string name, int64_t value)
-      : db_(db), name_(std::move(name)) {
-    auto st = db_.prepare("PRAGMA " + name_);
-    previous_ = st.step() ? st.int64(0) : 0;
-    db_.exec("PRAGMA " + name_ + " = " + std::to_string(value));
-  }
-  ~ConnectionSetting() {
-    try {
-      db_.exec("PRAGMA " + name_ + " = " + std::to_string(previous_));
-    } catch (const std::exception& e) {
-      Console::print(name_ + " not restored: " + e.what());
-    }
-  }
-  ConnectionSetting(const ConnectionSetting&) = delete;
-  ConnectionSetting& operator=(const ConnectionSetting&) = delete;
-
- private:
-  platform::sql::Connection& db_;
-  std::string name_;
-  int64_t previous_ = 0;
-};
-
 // The tables that belong to one city and go when the rider changes city.
-constexpr const char* kCityTables[] = {"line_info",     "ZD_XX",        "ZD_Ver",   "station_his_info",
-                                       "line_his_info", "transfer_his2", "transfer2_his", "bus_time",
-                                       "bus_info"};
+const std::vector<std::string> kCityTables = {"line_info",     "ZD_XX",         "ZD_Ver",        "station_his_info",
+                                              "line_his_info", "transfer_his2", "transfer2_his", "bus_time",
+                                              "bus_info"};
 
 bool hasHomeCity(const std::vector<SwitchCity>& list) {
   const int64_t home = DBHelper::homeCityCode();
@@ -200,19 +170,7 @@ bool CityManager::updateCityServer(bool changed) {
   return true;
 }
 
-void CityManager::clearCityTables() {
-  const bool cleared = platform::sql::attemptRun("clearCityTables", [&] {
-    auto db = dbHelper_->getDB();
-    Transaction tx(*db);
-    DBHelper::stopTableChanging();
-    for (const char* table : kCityTables) db->exec(std::string("Delete FROM ") + table);
-    tx.commit();
-  });
-  if (!cleared) return;
-  dbHelper_->setSearchIndexes(
-      {StopNameIndex::Builder().finish(), LineSearchIndex::Builder().finish(), LineStopIndex::Builder().finish()});
-  dbHelper_->stopTableChanged();
-}
+void CityManager::clearCityTables() { dbHelper_->clearTables(kCityTables); }
 
 int64_t CityManager::getServerVersion() {
   return DBHandler().getVersion(ConstData::queryUrl() + "!getVersion.shtml");
@@ -239,61 +197,13 @@ int64_t CityManager::getLocalVersion() {
 }
 
 bool CityManager::storeStopTable(std::string&& reply, int64_t dbVer) {
-  DBHelper::SearchIndexes indexes;
-  bool committed = false;
-  {
-    auto db = dbHelper_->getDB();
-    auto lock = db->lock();
-    // The stop table is public data: the pages it frees need not be wiped,
-    // which would write the whole old table twice more (journal and zeros).
-    // Every other table keeps the connection's secure deletion.
-    const ConnectionSetting publicData(*db, "secure_delete", 0);
-    // Renaming the old table away must not repoint views or triggers of
-    // other tables that name the stop table: they belong to the new one.
-    const ConnectionSetting plainRename(*db, "legacy_alter_table", 1);
-    platform::sql::attemptRun("updateCityServer", [&] {
-      // One transaction for the whole replacement: a reply that turns out not
-      // to be JSON, a reply without a usable stop, a failure or a kill in the
-      // middle leave the old stop table, line table and version in place.
-      Transaction tx(*db);
-      DBHelper::stopTableChanging();
-      db->exec("Delete FROM line_info");
-      db->exec("Delete FROM ZD_Ver");
-      // The old stop table is set aside, with its indexes, and dropped only
-      // once the new one is stored: the new rows then go to pages that hold
-      // no data of this transaction, which the rollback journal need not
-      // copy first. The new table has the table's own creation text.
-      const std::string stopTable = creationText(tableLayouts().front());
-      db->exec("DROP TABLE IF EXISTS " + std::string(kReplacedStopTable));
-      db->exec(stopTable);  // in case it went missing
-      db->exec("ALTER TABLE ZD_XX RENAME TO " + std::string(kReplacedStopTable));
-      db->exec(stopTable);
-      // The stops are stored as the reply is read; the line rows and the
-      // stop names are gathered on the way, so the table is never read back.
-      StopTableWriter writer(*db);
-      if (!DBHandler::readResult(std::move(reply), writer)) return;
-      if (writer.incomplete() > 0) {
-        // A stop without its line or direction cannot be stored or placed.
-        Console::print("getZdData: " + std::to_string(writer.incomplete()) + " stops without line or direction skipped");
-      }
-      if (writer.stored() == 0) return;
-      db->exec("DROP TABLE " + std::string(kReplacedStopTable));
-      // Any lookup index of the new table is built once after the bulk
-      // insert, far cheaper than keeping it up to date row by row.
-      for (const auto& text : lookupIndexTexts()) db->exec(text);
-      indexes.lines = writer.lines().write(*db);
-      insVersor(dbVer);
-      indexes.names = writer.names();
-      indexes.lineStops = writer.lineStops();
-      tx.commit();
-      committed = true;
-    });
-  }
-  // The indexes describe the new rows only once these are stored for good.
-  if (!committed) return false;
-  dbHelper_->setSearchIndexes(std::move(indexes));
-  dbHelper_->stopTableChanged();
-  return true;
+  // The stops are stored as the reply is read; the version goes with them.
+  return dbHelper_->replaceStopTable(
+      [&](StopTableWriter& writer) { return DBHandler::readResult(std::move(reply), writer); },
+      [&] {
+        dbHelper_->getDB()->exec("Delete FROM ZD_Ver");
+        insVersor(dbVer);
+      });
 }
 
 void CityManager::insVersor(int64_t dbVer) {

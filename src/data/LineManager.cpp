@@ -6,6 +6,7 @@
 #include "data/CityManager.h"
 #include "data/store/DBHelper.h"
 #include "data/store/LineSearchIndex.h"
+#include "data/store/ReadTransaction.h"
 #include "platform/sql/Attempt.h"
 #include "platform/sql/Statement.h"
 
@@ -130,10 +131,14 @@ LineBean LineManager::getLine(int64_t lineCode, int64_t sxx) {
 
 LineBean LineManager::readLine(DBHelper& dbHelper, int64_t lineCode, int64_t sxx) {
   auto db = dbHelper.getDB();
-  auto lock = db->lock();
+  // Taken before the connection's lock (it may wait for the store to read
+  // its indexes); the rows it points to are checked.
+  const auto index = dbHelper.lineStops();
+  ReadTransaction read(*db);
   std::optional<std::vector<LineStopRow>> rows;
-  if (auto index = dbHelper.lineStops()) rows = rowsFromIndex(*db, *index, lineCode, sxx);
+  if (index) rows = rowsFromIndex(*db, *index, lineCode, sxx);
   if (!rows) rows = rowsFromTable(*db, lineCode, sxx);
+  read.end();
   if (rows->empty()) return LineBean{};
   LineBean line;
   line.lineName = rows->front().lineName;

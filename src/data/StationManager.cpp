@@ -4,6 +4,7 @@
 
 #include "data/CityManager.h"
 #include "data/LineManager.h"
+#include "data/store/ReadTransaction.h"
 #include "platform/sql/Attempt.h"
 #include "platform/sql/Statement.h"
 
@@ -76,16 +77,24 @@ struct LineThrough {
 
 // The lines through the rows `rowids` (in table order), each once, in the
 // order the rows first name them: what the query on the name gives on the
-// table, read row by row. Absent when the rows no longer bear `name` or hold
-// values that DISTINCT would compare in ways of its own.
+// table, read in one statement that looks the rows up by number (in
+// ascending numbers: table order). Absent when the rows are no longer there,
+// no longer bear `name` or hold values that DISTINCT would compare in ways of
+// its own.
 std::optional<std::vector<LineThrough>> linesOfRows(platform::sql::Connection& db, const std::string& name,
                                                     const std::vector<int64_t>& rowids) {
-  std::vector<LineThrough> out;
-  auto st = db.prepare("SELECT line,lineName,sxx,zdname FROM ZD_XX WHERE rowid = ?");
+  std::string numbers = "[";
   for (int64_t rowid : rowids) {
-    st.reset();
-    st.bind(1, rowid);
-    if (!st.step() || st.type(3) != Statement::Type::Text || st.blob(3) != name) return std::nullopt;
+    if (numbers.size() > 1) numbers += ',';
+    numbers += std::to_string(rowid);
+  }
+  numbers += ']';
+  std::vector<LineThrough> out;
+  auto st = db.prepare("SELECT line,lineName,sxx,zdname FROM ZD_XX WHERE rowid IN (SELECT value FROM json_each(?))");
+  st.bind(1, numbers);
+  size_t found = 0;
+  for (; st.step(); ++found) {
+    if (st.type(3) != Statement::Type::Text || st.blob(3) != name) return std::nullopt;
     const auto integral = [](Statement::Type t) { return t == Statement::Type::Integer || t == Statement::Type::Null; };
     if (!integral(st.type(0)) || !integral(st.type(2)) ||
         (st.type(1) != Statement::Type::Text && st.type(1) != Statement::Type::Null))
@@ -93,6 +102,7 @@ std::optional<std::vector<LineThrough>> linesOfRows(platform::sql::Connection& d
     auto line = LineThrough::read(st);
     if (std::find(out.begin(), out.end(), line) == out.end()) out.push_back(std::move(line));
   }
+  if (found != rowids.size()) return std::nullopt;
   return out;
 }
 
@@ -101,11 +111,14 @@ std::optional<std::vector<LineThrough>> linesOfRows(platform::sql::Connection& d
 std::vector<LineBean> StationManager::getStationLines(const std::string& stationName) {
   return platform::sql::attempt("getStationLines", [&] {
     auto db = cityMan->getDBHelper()->getDB();
-    auto lock = db->lock();
+    // Taken before the connection's lock (it may wait for the store to read
+    // its indexes); the rows it points to are checked.
+    const auto index = cityMan->getDBHelper()->stopNames();
+    ReadTransaction read(*db);
     // The rows of the name, known from the stop names kept in memory, are
-    // read one by one; otherwise the table is searched for the name.
+    // looked up; otherwise the table is searched for the name.
     std::optional<std::vector<LineThrough>> through;
-    if (auto index = cityMan->getDBHelper()->stopNames()) {
+    if (index) {
       if (auto rowids = index->rowsOf(stationName)) through = linesOfRows(*db, stationName, *rowids);
     }
     if (!through) {
@@ -129,6 +142,7 @@ std::vector<LineBean> StationManager::getStationLines(const std::string& station
         out.push_back(std::move(line));
       }
     }
+    read.end();
     return out;
   });
 }

@@ -128,6 +128,8 @@ TEST(CommandLineTest, ReadsTheOptions) {
   EXPECT_EQ(script.scale, 1.5);
   EXPECT_EQ(ok({"--script", "-", "--virtual-clock", "--server-clock", "http://127.0.0.1:7082/_control/time"}).serverClock,
             "http://127.0.0.1:7082/_control/time");
+  EXPECT_FALSE(ok({}).exitAfterFirstFrame);
+  EXPECT_TRUE(ok({"--exit-after-first-frame"}).exitAfterFirstFrame);
 
   const std::vector<std::pair<std::vector<std::string>, std::string>> bad = {
       {{"--script"}, "--script needs a file (or - for standard input)"},
@@ -139,6 +141,7 @@ TEST(CommandLineTest, ReadsTheOptions) {
       {{"--script", "-", "--virtual-clock", "--server-clock", "/tmp/x"},
        "--server-clock needs the server's http:// time control address"},
       {{"--fast"}, "unknown option \"--fast\""},
+      {{"--script", "-", "--exit-after-first-frame"}, "--exit-after-first-frame goes without --script"},
   };
   for (const auto& [args, message] : bad) {
     SCOPED_TRACE(testing::PrintToString(args));

@@ -109,7 +109,7 @@ TEST_F(TakeBus2ViewCtrlTest, SuggestionsFollowTheTypingInSearchMode) {
   EXPECT_FALSE(start->isEnabled());
   EXPECT_TRUE(screen_->navigationController()->isNavigationBarHidden());
   ASSERT_TRUE(app_->typeText("hylan"));
-  const auto typed = screen_->_resultList;
+  const auto typed = screen_->_resultList.toVector();
   ASSERT_FALSE(typed.empty());
   for (const auto& name : typed) EXPECT_NE(name.find("HYLAN"), std::string::npos) << name;
   EXPECT_TRUE(app_->showsText("您要找的是不是"));
@@ -117,9 +117,9 @@ TEST_F(TakeBus2ViewCtrlTest, SuggestionsFollowTheTypingInSearchMode) {
             platform::ui::TableViewCellAccessoryType::DisclosureIndicator);
   // An emptied bar keeps the last suggestions.
   screen_->_searchBar->replaceText("");
-  EXPECT_EQ(screen_->_resultList, typed);
+  EXPECT_EQ(screen_->_resultList.toVector(), typed);
   ASSERT_TRUE(app_->typeText("HYLAN BLVD/BUFFALO"));
-  ASSERT_EQ(screen_->_resultList, (std::vector<std::string>{"HYLAN BLVD/BUFFALO ST"}));
+  ASSERT_EQ(screen_->_resultList.toVector(), (std::vector<std::string>{"HYLAN BLVD/BUFFALO ST"}));
   ASSERT_TRUE(app_->tapRow(suggestions(), {0, 0}));
   EXPECT_EQ(start->text(), "HYLAN BLVD/BUFFALO ST");
   EXPECT_TRUE(start->isEnabled());

@@ -8,7 +8,7 @@
 #include "TransferOracle.h"
 #include "TripTest.h"
 #include "platform/sql/Statement.h"
-#include "trip/planner/StopIndexCache.h"
+#include "data/CityManager.h"
 #include "trip/planner/TransferManager.h"
 
 using trip::TransferBean;
@@ -21,6 +21,10 @@ class TransferSearchTest : public TripTest {
   // Every plan and step of the manager against the oracle, for each pair.
   void expectSameAsOracle(const std::vector<std::pair<std::string, std::string>>& pairs, const std::string& city) {
     TransferOracle oracle(db());
+    expectSameAs(oracle, pairs, city);
+  }
+  void expectSameAs(TransferOracle& oracle, const std::vector<std::pair<std::string, std::string>>& pairs,
+                    const std::string& city) {
     TransferManager manager;
     int plans = 0, changes = 0;
     for (const auto& [start, end] : pairs) {
@@ -149,7 +153,36 @@ TEST_P(TransferSearchShardTest, GeneratedCitiesMatchTheLiteralSearchPlanForPlan)
       for (const auto& e : names) pairs.emplace_back(s, e);
     expectSameAsOracle(pairs, "generated-" + std::to_string(seed));
     if (HasFatalFailure()) return;
+    // The index the store builds from the table when it opens it again.
+    data::CityManager::resetInstance();
+    expectSameAsOracle(pairs, "generated-" + std::to_string(seed) + "-reopened");
+    if (HasFatalFailure()) return;
   }
+}
+
+TEST_F(TransferSearchTest, RowsReadAtOpenPlanAsTheSqlSeesThemAndOddOnesAreLeftOut) {
+  loadCity(nlohmann::json::array({stop("A", 1, 1, "1", 0), stop("B", 2, 1, "1", 0), stop("C", 3, 1, "1", 0),
+                                  stop("B", 1, 2, "2", 0), stop("C", 2, 2, "2", 0), stop("D", 3, 2, "2", 0)}));
+  // Rows of the kinds the store writes, read from the table when it opens:
+  // a NULL line name, a direction other than 0 and 1, a NULL name.
+  db().exec(
+      "INSERT INTO ZD_XX (line,lineName,zd,zdname,sxx) VALUES "
+      "(3, '3', 1, 'A', 0), (3, '3', 2, 'D', 2), (6, NULL, 1, 'A', 0), (6, NULL, 2, 'D', 0), "
+      "(8, '8', 1, NULL, 0), (8, '8', 2, 'D', 0), "
+      "(9, '9', 1, 'A', 0), (9, '9', 3, 'D', 0), (10, '10', 1, 'C', 1), (10, '10', 0, 'D', 1)");
+  TransferOracle oracle(db());
+  // Rows the store never writes (a line or stop order that is no integer, a
+  // line name or stop name that is a blob) take part in no plan.
+  db().exec(
+      "INSERT INTO ZD_XX (line,lineName,zd,zdname,sxx) VALUES "
+      "('x', '4', 1, 'A', 0), ('x', '4', 2, 'D', 0), (5, X'35', 1, 'A', 0), (5, X'35', 2, 'D', 0), "
+      "(7, '7', 'one', 'A', 0), (7, '7', 2, 'D', 0), (11, '11', 1, X'44', 0), (11, '11', 2, 'C', 0)");
+  data::CityManager::resetInstance();
+  const std::vector<std::string> names = {"A", "B", "C", "D", "E"};
+  std::vector<std::pair<std::string, std::string>> pairs;
+  for (const auto& s : names)
+    for (const auto& e : names) pairs.emplace_back(s, e);
+  expectSameAs(oracle, pairs, "hand-made");
 }
 
 INSTANTIATE_TEST_SUITE_P(Shards, TransferSearchShardTest, ::testing::Range(0, kShards));
@@ -165,6 +198,11 @@ TEST_F(TransferSearchTest, StationNameSuggestionsMatchTheLikeQuery) {
                                    "%1", "a%1", "\\", "Bay St", "bay s", "ß", "zzz"}) {
       EXPECT_EQ(manager.searchStationNames(text), oracle.searchStationNames(text)) << "text: " << text;
     }
+    // The same from the names the store reads when it opens the table again.
+    data::CityManager::resetInstance();
+    TransferManager reopened;
+    for (const std::string text : {"", "%", "_", "a", "PARK", "'", "中山", "A_", "a%1", "zzz"})
+      EXPECT_EQ(reopened.searchStationNames(text), oracle.searchStationNames(text)) << "reopened, text: " << text;
   }
   loadStatenIsland();
   TransferOracle oracle(db());
@@ -228,13 +266,18 @@ TEST_F(TransferSearchTest, TheIndexFollowsEveryStopTableUpdateAndCityChange) {
   TransferManager manager;
   EXPECT_EQ(manager.searchTransfer("A", "B").size(), 1u);
   EXPECT_EQ(manager.searchStationNames("").size(), 2u);
-  const auto before = trip::StopIndexCache::shared().current(*data::CityManager::getInstance()->getDBHelper());
+  const auto before = data::CityManager::getInstance()->getDBHelper()->stopIndex();
+  ASSERT_TRUE(before);
 
-  // A new version of the table: rebuilt at once, on the updating thread.
+  // A new version of the table: built with the rows and swapped in by the
+  // update, together with the stop names the suggestions read.
   loadCity(nlohmann::json::array({stop("A", 1, 7, "7", 0), stop("C", 2, 7, "7", 0)}));
-  const auto after = trip::StopIndexCache::shared().current(*data::CityManager::getInstance()->getDBHelper());
+  const auto indexes = data::CityManager::getInstance()->getDBHelper()->searchIndexes();
+  const auto after = indexes.stops;
+  ASSERT_TRUE(after);
   EXPECT_NE(after, before);
-  EXPECT_EQ(after->generation(), data::DBHelper::stopTableGeneration());
+  EXPECT_EQ(after->nameCount(), indexes.names->size());
+  EXPECT_EQ(after->nameId("C"), indexes.names->idOf("C"));
   EXPECT_TRUE(manager.searchTransfer("A", "B").empty());
   EXPECT_EQ(describe(manager.searchTransfer("A", "C")), "7/7/0\n");
 

@@ -33,8 +33,8 @@ struct StopRow {
 // "XLMC", "SXX"}, ...]}) in one pass over the bytes, handing each stop over
 // as soon as its element ends: no document and no list of all stops is
 // built, and texts without escapes are not even copied. It reads exactly
-// what a document reader would (StopTableSaxReader, the JSON library's
-// reading, is the reference it is held to): the whole reply must be valid
+// what a document reader would (the tests hold it to the JSON library's
+// reading, StopTableSaxReader): the whole reply must be valid
 // JSON and UTF-8, a later duplicate key wins, values of another JSON type
 // count as missing. Pure; any thread.
 class StopTableReader {

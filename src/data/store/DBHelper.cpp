@@ -1,15 +1,21 @@
 #include "data/store/DBHelper.h"
 
-#include <atomic>
+#include <algorithm>
+#include <climits>
+#include <cstdlib>
 #include <mutex>
+#include <system_error>
 
 #include "data/ConstData.h"
 #include "data/store/HistoryRescue.h"
+#include "data/store/StopTableWriter.h"
 #include "platform/core/AppFolders.h"
 #include "platform/core/Config.h"
 #include "platform/core/Console.h"
+#include "platform/core/Thread.h"
 #include "platform/core/Utf8.h"
 #include "platform/sql/Attempt.h"
+#include "platform/sql/ConnectionSetting.h"
 #include "platform/sql/Statement.h"
 #include "platform/sql/Transaction.h"
 
@@ -36,10 +42,6 @@ void createSchema(Connection& db) {
   tx.commit();
 }
 
-std::atomic<uint64_t> g_stopTableGeneration{0};
-std::mutex g_listenersMutex;
-std::vector<std::function<void(DBHelper&)>> g_stopTableListeners;
-
 // A damaged file (found at open or by any statement later) is never
 // repaired in place or deleted: it is moved aside for whoever wants to look
 // at it, and a new, empty database takes its place. Its version table is
@@ -56,33 +58,15 @@ void replaceDamagedFile(Connection& db) {
   }
   platform::sql::attemptRun("createTables", [&] { createSchema(db); });
   if (aside) HistoryRescue::keep(db, *aside);
-  ++g_stopTableGeneration;  // another table now
 }
+
+// Where the stop table waits while its replacement is stored.
+constexpr const char* kReplacedStopTable = "ZD_XX_replaced";
 
 }  // namespace
 
-uint64_t DBHelper::stopTableGeneration() { return g_stopTableGeneration.load(); }
-
-void DBHelper::stopTableChanging() { ++g_stopTableGeneration; }
-
-void DBHelper::addStopTableListener(std::function<void(DBHelper&)> listener) {
-  std::lock_guard lock(g_listenersMutex);
-  g_stopTableListeners.push_back(std::move(listener));
-}
-
-void DBHelper::stopTableChanged() {
-  ++g_stopTableGeneration;
-  std::vector<std::function<void(DBHelper&)>> listeners;
-  {
-    std::lock_guard lock(g_listenersMutex);
-    listeners = g_stopTableListeners;
-  }
-  for (auto& listener : listeners) listener(*this);
-}
-
 DBHelper::DBHelper() : db_(openDatabase()) {
   createTables();
-  rebuildSearchIndexes();
   // A file found damaged later is replaced by an empty one: the searches
   // then ask the database until the next update stores a city again.
   std::weak_ptr<SharedIndexes> indexes = indexes_;
@@ -90,9 +74,29 @@ DBHelper::DBHelper() : db_(openDatabase()) {
     replaceDamagedFile(db);
     if (auto i = indexes.lock()) {
       std::lock_guard lock(i->mutex);
-      i->current = SearchIndexes{};
+      i->current = StopTableIndexes{};
+      ++i->changes;
+      i->ready = true;
+      i->readyChanged.notify_all();
     }
   });
+  // A work thread of the app's (the end of the process waits for those),
+  // holding what it reads and fills, not the store.
+  try {
+    platform::Thread::detachNew("readSearchIndexes:", [db = db_, indexes = indexes_, stop = stopReading_] {
+      readSearchIndexes(*db, *indexes, *stop);
+    });
+  } catch (const std::system_error&) {
+    readSearchIndexes(*db_, *indexes_, *stopReading_);  // no thread to be had: read them here
+  }
+}
+
+DBHelper::~DBHelper() {
+  // Asked to stop at the next rows, and waited for: nothing reads the file
+  // of a store that is gone.
+  *stopReading_ = true;
+  std::unique_lock lock(indexes_->mutex);
+  indexes_->readyChanged.wait(lock, [&] { return indexes_->readingOver; });
 }
 
 int64_t DBHelper::homeCityCode() {
@@ -147,73 +151,178 @@ void DBHelper::createTables() {
   platform::sql::attemptRun("createTables", [&] { createSchema(*db_); });
 }
 
-void DBHelper::rebuildSearchIndexes() {
-  SearchIndexes indexes;
+void DBHelper::readSearchIndexes(Connection& db, SharedIndexes& shared, const std::atomic<bool>& stop) {
+  uint64_t changes = 0;
+  {
+    std::lock_guard lock(shared.mutex);
+    changes = shared.changes;
+  }
+  // Whether the tables are still those the reading began on (checked under
+  // the connection's lock: every change of them swaps the indexes under it).
+  auto unchanged = [&] {
+    std::lock_guard lock(shared.mutex);
+    return shared.changes == changes && !stop;
+  };
+  StopTableIndexes indexes;
+  bool current = true;
   platform::sql::attemptRun("rebuildSearchIndexes", [&] {
     using Type = platform::sql::Statement::Type;
-    auto lock = db_->lock();
-    // Read anew because the table may be another one (a database opened).
-    ++g_stopTableGeneration;
     // The stop names in table order, as the station search's query on the
-    // stop table meets them, and the rows of each line direction; read
-    // without any index, which would list the rows in another order.
+    // stop table meets them, the rows of each line direction and the trip
+    // planner's rows; read without any index, which would list the rows in
+    // another order, a few thousand rows at a time.
+    constexpr int64_t kRowsAtATime = 4096;
     StopNameIndex::Builder nameBuilder;
     LineStopIndex::Builder stopBuilder;
-    auto st = db_->prepare("SELECT rowid, zdname, line, sxx FROM ZD_XX NOT INDEXED");
-    while (st.step()) {
-      const auto rowid = st.int64(0);
-      const auto line = st.type(2), sxx = st.type(3);
-      // A line code or direction that is no integer matches no line asked
-      // for, unless the table's own comparison says otherwise: the database
-      // is asked then.
-      if (line == Type::Integer && sxx == Type::Integer) {
-        stopBuilder.add(st.int64(2), st.int64(3), rowid);
-      } else if (line != Type::Null && sxx != Type::Null) {
-        stopBuilder.addUnknown();
+    StopIndex::Builder tripBuilder;
+    std::string lineNameText;
+    for (int64_t after = INT64_MIN, read = kRowsAtATime; read == kRowsAtATime;) {
+      auto lock = db.lock();
+      if (!(current = unchanged())) return;
+      auto st = db.prepare(
+          "SELECT rowid, zdname, line, sxx, zd, lineName FROM ZD_XX NOT INDEXED WHERE rowid > ? ORDER BY rowid LIMIT ?");
+      st.bind(1, after).bind(2, kRowsAtATime);
+      for (read = 0; st.step(); ++read) {
+        const auto rowid = after = st.int64(0);
+        const auto line = st.type(2), sxx = st.type(3);
+        // A line code or direction that is no integer matches no line asked
+        // for, unless the table's own comparison says otherwise: the database
+        // is asked then.
+        if (line == Type::Integer && sxx == Type::Integer) {
+          stopBuilder.add(st.int64(2), st.int64(3), rowid);
+        } else if (line != Type::Null && sxx != Type::Null) {
+          stopBuilder.addUnknown();
+        }
+        const auto type = st.type(1);
+        if (type == Type::Null) continue;  // neither LIKE nor = finds NULL
+        if (type != Type::Text) {
+          nameBuilder.addUnmatchable();
+          continue;
+        }
+        // A name that is no UTF-8 is left to LIKE, but the trip planner still
+        // finds its rows by their bytes.
+        const std::string bytes = st.blob(1);
+        const uint32_t name =
+            platform::Utf8::isValid(bytes) ? nameBuilder.add(bytes, rowid) : nameBuilder.addUnmatchable(bytes, rowid);
+        // Only rows with an integer line, order and direction and a text or
+        // NULL line name meet the conditions of the transfer search's SQL.
+        const auto lineName = st.type(5);
+        if (line == Type::Integer && sxx == Type::Integer && st.type(4) == Type::Integer &&
+            (lineName == Type::Text || lineName == Type::Null)) {
+          if (lineName == Type::Text) lineNameText = st.blob(5);
+          tripBuilder.add(st.int64(2), st.int64(4), st.int64(3),
+                          lineName == Type::Text ? std::optional<std::string_view>(lineNameText) : std::nullopt, name);
+        }
       }
-      const auto type = st.type(1);
-      if (type == Type::Null) continue;  // neither LIKE nor = finds NULL
-      const std::string bytes = st.blob(1);
-      if (type != Type::Text || !platform::Utf8::isValid(bytes)) {
-        nameBuilder.addUnmatchable();
-        continue;
-      }
-      nameBuilder.add(bytes, rowid);
     }
     LineSearchIndex::Builder lineBuilder;
-    auto rows = db_->prepare("SELECT * FROM line_info");
-    while (rows.step()) {
-      const auto type = rows.type(3);
-      if (type != Type::Null && (type != Type::Text || !platform::Utf8::isValid(rows.blob(3))))
-        lineBuilder.addUnmatchable();
-      lineBuilder.add(LineSearchIndex::readRow(rows));
+    {
+      auto lock = db.lock();
+      if (!(current = unchanged())) return;
+      auto rows = db.prepare("SELECT * FROM line_info");
+      while (rows.step()) {
+        const auto type = rows.type(3);
+        if (type != Type::Null && (type != Type::Text || !platform::Utf8::isValid(rows.blob(3))))
+          lineBuilder.addUnmatchable();
+        lineBuilder.add(LineSearchIndex::readRow(rows));
+      }
     }
     indexes.names = nameBuilder.finish();
     indexes.lines = lineBuilder.finish();
     indexes.lineStops = stopBuilder.finish();
+    indexes.stops = tripBuilder.finish(indexes.names);
   });
-  // Without indexes (the tables could not be read) every query asks the database.
-  setSearchIndexes(std::move(indexes));
+  // Without indexes (the tables could not be read) every query asks the
+  // database; newer indexes put in place meanwhile stay.
+  std::lock_guard lock(shared.mutex);
+  if (current && shared.changes == changes) shared.current = std::move(indexes);
+  shared.ready = true;
+  shared.readingOver = true;
+  shared.readyChanged.notify_all();
 }
 
-void DBHelper::setSearchIndexes(SearchIndexes indexes) {
+void DBHelper::setSearchIndexes(StopTableIndexes indexes) {
   std::lock_guard lock(indexes_->mutex);
   indexes_->current = std::move(indexes);
+  ++indexes_->changes;
+  // Newer than whatever the reading at open would give: nobody waits for it.
+  indexes_->ready = true;
+  indexes_->readyChanged.notify_all();
 }
 
-std::shared_ptr<const StopNameIndex> DBHelper::stopNames() const {
-  std::lock_guard lock(indexes_->mutex);
-  return indexes_->current.names;
+StopTableIndexes DBHelper::readyIndexes() const {
+  std::unique_lock lock(indexes_->mutex);
+  // A thread that holds the connection would wait for ever for the reading,
+  // which needs it: it takes what is there (none yet: the database answers).
+  if (!db_->heldByThisThread()) indexes_->readyChanged.wait(lock, [&] { return indexes_->ready; });
+  return indexes_->current;
 }
 
-std::shared_ptr<const LineSearchIndex> DBHelper::lineIndex() const {
-  std::lock_guard lock(indexes_->mutex);
-  return indexes_->current.lines;
+StopTableIndexes DBHelper::searchIndexes() const { return readyIndexes(); }
+
+std::shared_ptr<const StopNameIndex> DBHelper::stopNames() const { return readyIndexes().names; }
+
+std::shared_ptr<const LineSearchIndex> DBHelper::lineIndex() const { return readyIndexes().lines; }
+
+std::shared_ptr<const LineStopIndex> DBHelper::lineStops() const { return readyIndexes().lineStops; }
+
+std::shared_ptr<const StopIndex> DBHelper::stopIndex() const { return readyIndexes().stops; }
+
+bool DBHelper::replaceStopTable(const std::function<bool(StopTableWriter&)>& fill, const std::function<void()>& also) {
+  auto lock = db_->lock();
+  StopTableIndexes indexes;
+  const bool committed = platform::sql::attemptRun("updateCityServer", [&] {
+    // The stop table is public data: the pages it frees need not be wiped,
+    // which would write the whole old table twice more (journal and zeros).
+    // Every other table keeps the connection's secure deletion.
+    const platform::sql::ConnectionSetting publicData(*db_, "secure_delete", 0);
+    // Renaming the old table away must not repoint views or triggers of
+    // other tables that name the stop table: they belong to the new one.
+    const platform::sql::ConnectionSetting plainRename(*db_, "legacy_alter_table", 1);
+    Transaction tx(*db_);
+    db_->exec("Delete FROM line_info");
+    // The old stop table is set aside, with its indexes, and dropped only
+    // once the new one is stored: the new rows then go to pages that hold
+    // no data of this transaction, which the rollback journal need not
+    // copy first. The new table has the table's own creation text.
+    const std::string stopTable = creationText(tableLayouts().front());
+    db_->exec("DROP TABLE IF EXISTS " + std::string(kReplacedStopTable));
+    db_->exec(stopTable);  // in case it went missing
+    db_->exec("ALTER TABLE ZD_XX RENAME TO " + std::string(kReplacedStopTable));
+    db_->exec(stopTable);
+    // The stops are stored as they come; the line rows and every index are
+    // gathered on the way, so the table is never read back.
+    StopTableWriter writer(*db_);
+    if (!fill(writer)) return;
+    if (writer.incomplete() > 0) {
+      // A stop without its line or direction cannot be stored or placed.
+      Console::print("getZdData: " + std::to_string(writer.incomplete()) + " stops without line or direction skipped");
+    }
+    if (writer.stored() == 0) return;
+    db_->exec("DROP TABLE " + std::string(kReplacedStopTable));
+    // Any lookup index of the new table is built once after the bulk
+    // insert, far cheaper than keeping it up to date row by row.
+    for (const auto& text : lookupIndexTexts()) db_->exec(text);
+    indexes = writer.finish();
+    also();
+    tx.commit();
+  }) && indexes.stops;
+  // The indexes describe the new rows only once these are stored for good;
+  // swapped while the lock is held, so that no reader sees the new rows
+  // with the old indexes.
+  if (committed) setSearchIndexes(std::move(indexes));
+  return committed;
 }
 
-std::shared_ptr<const LineStopIndex> DBHelper::lineStops() const {
-  std::lock_guard lock(indexes_->mutex);
-  return indexes_->current.lineStops;
+bool DBHelper::clearTables(const std::vector<std::string>& tables) {
+  auto lock = db_->lock();
+  const bool cleared = platform::sql::attemptRun("clearCityTables", [&] {
+    Transaction tx(*db_);
+    for (const auto& table : tables) db_->exec("Delete FROM " + table);
+    tx.commit();
+  });
+  if (cleared) setSearchIndexes(StopTableIndexes::empty());
+  return cleared;
 }
 
 void DBHelper::resetCityList(const std::vector<SwitchCity>& list) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -13,12 +15,12 @@
 #include "data/records/InterfaceBean.h"
 #include "data/records/SwitchCity.h"
 #include "data/store/DBTables.h"
-#include "data/store/LineSearchIndex.h"
-#include "data/store/LineStopIndex.h"
-#include "data/store/StopNameIndex.h"
+#include "data/store/StopTableIndexes.h"
 #include "platform/sql/Connection.h"
 
 namespace data {
+
+class StopTableWriter;
 
 // The owner of the app's local database: the file "norvale.sqlite3" in the
 // Documents folder, its one connection and the twelve tables. It reads and
@@ -47,8 +49,15 @@ class DBHelper {
   static constexpr int64_t kDefaultHomeCityCode = 36085;
   static constexpr const char* kFileName = "norvale.sqlite3";
 
-  // Opens (or creates) the database and creates the missing tables.
+  // Opens (or creates) the database and creates the missing tables; the
+  // indexes of the stop table are read from it on a work thread of its own
+  // (see below).
   DBHelper();
+  // Stops the reading of the indexes (at the next few thousand rows) and
+  // waits for it.
+  ~DBHelper();
+  DBHelper(const DBHelper&) = delete;
+  DBHelper& operator=(const DBHelper&) = delete;
 
   // The open connection; never null.
   std::shared_ptr<platform::sql::Connection> getDB() const { return db_; }
@@ -57,40 +66,39 @@ class DBHelper {
   // Runs the twelve creation statements (existing tables stay as they are).
   void createTables();
 
-  // The in-memory indexes of the stop table's distinct names, of the line
-  // table and of where each line direction's stops lie, which the station
-  // and line searches and a line's stops read instead of searching the
-  // tables. Built from the tables when the database opens; whoever changes
-  // `ZD_XX` or `line_info` replaces them once the change is committed, with
-  // indexes built from the rows it stored or read anew. Null while the
-  // tables could not be read: the queries then ask the database.
-  struct SearchIndexes {
-    std::shared_ptr<const StopNameIndex> names;
-    std::shared_ptr<const LineSearchIndex> lines;
-    std::shared_ptr<const LineStopIndex> lineStops;
-  };
-  void rebuildSearchIndexes();
-  void setSearchIndexes(SearchIndexes indexes);
+  // The in-memory indexes of the stop table and the line table (the
+  // distinct stop names, the line rows, where each line direction's stops
+  // lie, the trip planner's stop index), which the searches and a line's
+  // stops read instead of searching the tables. The store owns them: built
+  // from the tables when the database opens, and by the stop-table update in
+  // the same pass that stores the rows, swapped in together once the rows
+  // are committed (under the connection's lock, so that whoever holds it
+  // sees indexes and tables that belong together). Null while the tables
+  // could not be read: the queries then ask the database.
+  //
+  // At open the tables are read on a work thread, a few thousand rows at a
+  // time under the connection's lock, so that the launch's own statements
+  // come in between; the indexes are swapped in when it is done, unless an
+  // update or a cleared city has put newer ones in place meanwhile. Until
+  // then the accessors wait for it: never call them while holding the
+  // connection's lock (take the index first, check the rows it points to).
+  StopTableIndexes searchIndexes() const;
   std::shared_ptr<const StopNameIndex> stopNames() const;
   std::shared_ptr<const LineSearchIndex> lineIndex() const;
   std::shared_ptr<const LineStopIndex> lineStops() const;
+  std::shared_ptr<const StopIndex> stopIndex() const;
 
-  // A number that changes whenever the stop table may have changed: every
-  // transaction that changes `ZD_XX` (it calls stopTableChanging) and every
-  // opening or replacement of a database move it on. Caches of the stop
-  // table keep the number they were built at and are rebuilt when it
-  // differs; read it while holding the connection's lock to pair it with
-  // what the table holds.
-  static uint64_t stopTableGeneration();
-  // Moves the generation on: whoever changes `ZD_XX` calls this inside its
-  // transaction.
-  static void stopTableChanging();
-  // Registers a listener of committed stop-table changes (process-wide).
-  static void addStopTableListener(std::function<void(DBHelper&)> listener);
-  // Tells the listeners, on the calling thread, that a change of the stop
-  // table was committed (a download stored, or the city's tables emptied).
-  // Call it after the transaction, without holding the connection's lock.
-  void stopTableChanged();
+  // Replaces the stop table with the rows `fill` hands to the writer (false
+  // when the rows turned out void, a reply that is no JSON), derives the
+  // line table and every index from them in the same pass, runs `also` in
+  // the same transaction (the version stored beside them), and swaps the
+  // indexes in once it is committed. One transaction: a failure, a reply
+  // without a usable stop or a kill in the middle leave the old stop table,
+  // line table and version. True when the new rows are stored for good.
+  bool replaceStopTable(const std::function<bool(StopTableWriter&)>& fill, const std::function<void()>& also);
+  // Empties the city's tables `tables` in one transaction and drops the
+  // indexes' rows with them. True when done.
+  bool clearTables(const std::vector<std::string>& tables);
 
   // Replaces the stored city directory with the home city's entry of `list`.
   void resetCityList(const std::vector<SwitchCity>& list);
@@ -114,6 +122,12 @@ class DBHelper {
 
  private:
   static std::shared_ptr<platform::sql::Connection> openDatabase();
+  struct SharedIndexes;
+  // The reading at open, on a work thread.
+  static void readSearchIndexes(platform::sql::Connection& db, SharedIndexes& shared, const std::atomic<bool>& stop);
+  void setSearchIndexes(StopTableIndexes indexes);
+  // The indexes once the reading at open is over.
+  StopTableIndexes readyIndexes() const;
   void insertCities(const std::vector<SwitchCity>& list);
 
   DBTables tables_;
@@ -121,10 +135,17 @@ class DBHelper {
   // The search indexes, shared with the connection's damage handler, which
   // drops them when it puts an empty file in place.
   struct SharedIndexes {
-    std::mutex mutex;  // guards `current`
-    SearchIndexes current;
+    std::mutex mutex;  // guards the rest
+    StopTableIndexes current;
+    // Moves on with every change of `current` after the open: the reading
+    // at open keeps what it read only when nothing changed meanwhile.
+    uint64_t changes = 0;
+    bool ready = false;        // the reading at open is over, or newer indexes came
+    bool readingOver = false;  // the reading at open is over
+    std::condition_variable readyChanged;
   };
   std::shared_ptr<SharedIndexes> indexes_ = std::make_shared<SharedIndexes>();
+  std::shared_ptr<std::atomic<bool>> stopReading_ = std::make_shared<std::atomic<bool>>(false);
 };
 
 }  // namespace data

@@ -1,5 +1,7 @@
 #include "data/store/LikePattern.h"
 
+#include <algorithm>
+
 #include "platform/core/Utf8.h"
 
 namespace data {
@@ -53,11 +55,24 @@ LikePattern::LikePattern(std::string_view text, Shape shape) : shape_(shape) {
             platform::Utf8::isValid(text);
   everything_ = text.find_first_not_of('%') == std::string_view::npos;
   literal_ = text.find_first_of("%_") == std::string_view::npos;
+  for (char c : text)
+    if (c != '%' && !isContinuation(c)) ++leastCharacters_;
   if (literal_) {
     pattern_ = fold(text);
   } else {
     pattern_ = (shape == Shape::Contains ? "%" : "") + fold(text) + "%";
   }
+}
+
+std::string_view LikePattern::longestRun() const {
+  std::string_view best;
+  const std::string_view p(pattern_);
+  for (size_t i = 0; i < p.size();) {
+    const size_t end = std::min(p.find_first_of("%_", i), p.size());
+    if (end - i > best.size()) best = p.substr(i, end - i);
+    i = end + 1;
+  }
+  return best;
 }
 
 bool LikePattern::matches(std::string_view foldedName) const {

@@ -32,6 +32,12 @@ class LikePattern {
   // True when the text holds no wildcard: it is then `literal()`, folded.
   bool isLiteral() const { return literal_; }
   const std::string& literal() const { return pattern_; }
+  // The longest run of the text without wildcards, folded: a name can only
+  // match when it holds that run (empty when the text is wildcards only).
+  std::string_view longestRun() const;
+  // How many characters a name needs at least: one per "_" and one per
+  // character of the runs between wildcards.
+  size_t leastCharacters() const { return leastCharacters_; }
 
   // Whether the folded name matches.
   bool matches(std::string_view foldedName) const;
@@ -46,6 +52,7 @@ class LikePattern {
   bool literal_ = false;
   Shape shape_;
   std::string pattern_;  // the whole pattern, folded, wildcards included
+  size_t leastCharacters_ = 0;
 };
 
 }  // namespace data

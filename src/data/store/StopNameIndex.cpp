@@ -2,6 +2,7 @@
 
 #include <string.h>
 
+#include <algorithm>
 #include <functional>
 #include <numeric>
 
@@ -30,26 +31,36 @@ size_t slotOf(const std::string& names, const std::vector<uint32_t>& starts, con
 uint32_t StopNameIndex::Builder::idOf(std::string_view name) {
   // LIKE reads a name only up to a NUL character; such a name is left to it.
   if (name.find('\0') != std::string_view::npos) exact_ = false;
-  const size_t i = slotOf(names_, starts_, slots_, name, kEmpty);
-  if (slots_[i] != kEmpty) return slots_[i];
+  // The slot as slotOf finds it, with each name's hash kept: a probe
+  // compares hashes before names, and growing hashes no name again.
+  const size_t hash = std::hash<std::string_view>()(name);
+  const size_t mask = slots_.size() - 1;
+  size_t i = hash & mask;
+  for (; slots_[i] != kEmpty; i = (i + 1) & mask) {
+    const uint32_t id = slots_[i];
+    if (hashes_[id] == hash && nameAt(names_, starts_, id) == name) return id;
+  }
   const auto next = static_cast<uint32_t>(starts_.size() - 1);
   names_.append(name);
   names_ += '\0';
   starts_.push_back(static_cast<uint32_t>(names_.size()));
+  hashes_.push_back(hash);
   slots_[i] = next;
   if ((next + 1) * 2 > slots_.size()) grow();
   return next;
 }
 
-void StopNameIndex::Builder::add(std::string_view name, int64_t rowid) {
+uint32_t StopNameIndex::Builder::add(std::string_view name, int64_t rowid) {
   if (rowNames_.empty()) firstRowid_ = rowid;
   if (consecutive_ && rowid != firstRowid_ + static_cast<int64_t>(rowNames_.size())) {
     consecutive_ = false;
     rowids_.reserve(rowNames_.size() + 1);
     for (size_t r = 0; r < rowNames_.size(); ++r) rowids_.push_back(firstRowid_ + static_cast<int64_t>(r));
   }
-  rowNames_.push_back(idOf(name));
+  const uint32_t id = idOf(name);
+  rowNames_.push_back(id);
   if (!consecutive_) rowids_.push_back(rowid);
+  return id;
 }
 
 void StopNameIndex::Builder::add(std::string_view name) {
@@ -61,7 +72,7 @@ void StopNameIndex::Builder::grow() {
   std::vector<uint32_t> slots(slots_.size() * 2, kEmpty);
   const size_t mask = slots.size() - 1;
   for (uint32_t id = 0; id + 1 < starts_.size(); ++id) {
-    size_t i = std::hash<std::string_view>()(nameAt(names_, starts_, id)) & mask;
+    size_t i = hashes_[id] & mask;
     while (slots[i] != kEmpty) i = (i + 1) & mask;
     slots[i] = id;
   }
@@ -83,6 +94,14 @@ std::shared_ptr<const StopNameIndex> StopNameIndex::Builder::finish() {
       index->rowids_[next[rowNames_[r]]++] = consecutive_ ? firstRowid_ + static_cast<int64_t>(r) : rowids_[r];
   }
   index->folded_ = LikePattern::fold(names_);
+  index->characters_.resize(count);
+  for (size_t id = 0; id < count; ++id) {
+    uint32_t n = 0;
+    for (char c : nameAt(names_, starts_, static_cast<uint32_t>(id)))
+      if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) ++n;
+    index->characters_[id] = n;
+    index->fewestCharacters_ = id == 0 ? n : std::min(index->fewestCharacters_, n);
+  }
   index->names_ = std::move(names_);
   index->starts_ = std::move(starts_);
   index->slots_ = std::move(slots_);
@@ -95,6 +114,12 @@ std::shared_ptr<const StopNameIndex> StopNameIndex::of(const std::vector<std::st
   Builder b;
   for (const auto& n : names) b.add(n);
   return b.finish();
+}
+
+std::optional<uint32_t> StopNameIndex::idOf(std::string_view name) const {
+  const uint32_t id = slots_[slotOf(names_, starts_, slots_, name, kEmpty)];
+  if (id == kEmpty) return std::nullopt;
+  return id;
 }
 
 std::optional<std::vector<int64_t>> StopNameIndex::rowsOf(std::string_view name) const {
@@ -115,26 +140,44 @@ std::optional<std::vector<uint32_t>> StopNameIndex::search(std::string_view text
     return found;
   }
   if (!like.isLiteral()) {
-    for (uint32_t id = 0; id < count; ++id)
+    const std::string_view run = like.longestRun();
+    if (run.empty()) {
+      // Wildcards only: the names of enough characters.
+      const size_t least = like.leastCharacters();
+      if (least <= fewestCharacters_) {
+        found.resize(count);
+        std::iota(found.begin(), found.end(), 0u);
+        return found;
+      }
+      for (uint32_t id = 0; id < count; ++id)
+        if (characters_[id] >= least) found.push_back(id);
+      return found;
+    }
+    // Only the names that hold the pattern's longest plain run are tried.
+    forEachHolding(run, [&](uint32_t id) {
       if (like.matches(folded(id))) found.push_back(id);
+    });
     return found;
   }
-  // A plain text: one search through all the names at once; the NUL after
-  // each name keeps a hit inside one name. After a hit, the search goes on
-  // with the next name.
-  const std::string& literal = like.literal();
+  forEachHolding(like.literal(), [&](uint32_t id) { found.push_back(id); });
+  return found;
+}
+
+template <class F>
+void StopNameIndex::forEachHolding(std::string_view text, F&& take) const {
+  // One search through all the names at once; the NUL after each name keeps
+  // a hit inside one name. After a hit, the search goes on with the next name.
   const char* base = folded_.data();
   const char* end = base + folded_.size();
   uint32_t id = 0;
   for (const char* from = base; from < end;) {
-    const void* hit = memmem(from, static_cast<size_t>(end - from), literal.data(), literal.size());
+    const void* hit = memmem(from, static_cast<size_t>(end - from), text.data(), text.size());
     if (!hit) break;
     const auto at = static_cast<uint32_t>(static_cast<const char*>(hit) - base);
     while (starts_[id + 1] <= at) ++id;
-    found.push_back(id);
+    take(id);
     from = base + starts_[++id];
   }
-  return found;
 }
 
 std::vector<std::string> StopNameList::toVector() const {

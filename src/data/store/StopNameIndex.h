@@ -29,13 +29,21 @@ class StopNameIndex {
   // rows that bear them.
   class Builder {
    public:
-    // The name of the row `rowid`; rows come in table order.
-    void add(std::string_view name, int64_t rowid);
+    // The name of the row `rowid`; rows come in table order. Gives the
+    // name's id.
+    uint32_t add(std::string_view name, int64_t rowid);
     // A name without its row: the index will not know the rows of any name.
     void add(std::string_view name);
     // A name LIKE cannot be matched against in memory (not UTF-8, or
     // holding a NUL): the index will send every search to the database.
     void addUnmatchable() { exact_ = false; }
+    // The same for the name of row `rowid` that is kept all the same, so
+    // that its rows can be found by their exact bytes (the trip planner's
+    // stop index); gives its id.
+    uint32_t addUnmatchable(std::string_view name, int64_t rowid) {
+      exact_ = false;
+      return add(name, rowid);
+    }
     std::shared_ptr<const StopNameIndex> finish();
 
    private:
@@ -44,6 +52,7 @@ class StopNameIndex {
     std::string names_;
     std::vector<uint32_t> starts_{0};
     std::vector<uint32_t> slots_ = std::vector<uint32_t>(1024, kEmpty);
+    std::vector<size_t> hashes_;  // the hash of each name, by id
     std::vector<uint32_t> rowNames_;  // the name of each row added
     // The row of each: while the rows come one after another (rows just
     // stored), only the first is kept.
@@ -61,6 +70,8 @@ class StopNameIndex {
   std::string_view name(uint32_t id) const {
     return std::string_view(names_).substr(starts_[id], starts_[id + 1] - starts_[id] - 1);
   }
+  // The id of the name that is exactly `name`; absent when none is.
+  std::optional<uint32_t> idOf(std::string_view name) const;
   // False when some stored name cannot be matched in memory.
   bool exact() const { return exact_; }
 
@@ -75,6 +86,10 @@ class StopNameIndex {
  private:
   static constexpr uint32_t kEmpty = UINT32_MAX;  // a free slot
 
+  // Calls `take` with the id of every name that holds `text` (folded), in order.
+  template <class F>
+  void forEachHolding(std::string_view text, F&& take) const;
+
   std::string_view folded(uint32_t id) const {
     return std::string_view(folded_).substr(starts_[id], starts_[id + 1] - starts_[id] - 1);
   }
@@ -83,6 +98,10 @@ class StopNameIndex {
   std::string folded_;  // the same, ASCII letters made small
   std::vector<uint32_t> starts_;  // where each name starts, and the end
   std::vector<uint32_t> slots_;   // open-addressing table of the names' ids
+  // The UTF-8 characters of each name, and the fewest of any, which a
+  // pattern of wildcards only asks about.
+  std::vector<uint32_t> characters_;
+  uint32_t fewestCharacters_ = 0;
   std::vector<uint32_t> rowStarts_;  // where each name's rows start in `rowids_`, and the end
   std::vector<int64_t> rowids_;      // the rows of every name, name by name, each in table order
   bool exact_ = true;

@@ -5,7 +5,9 @@
 #include <sqlite3.h>
 
 #include <map>
+#include <thread>
 
+#include "platform/core/Console.h"
 #include "platform/sql/Statement.h"
 
 namespace platform::sql {
@@ -27,21 +29,23 @@ std::map<std::string, std::weak_ptr<Connection>>& registry() {
 
 void Connection::Mutex::lock() {
   mutex_.lock();
-  ++depth_;
+  if (++depth_ == 1) holder_ = std::this_thread::get_id();
 }
 
 bool Connection::Mutex::try_lock() {
   if (!mutex_.try_lock()) return false;
-  ++depth_;
+  if (++depth_ == 1) holder_ = std::this_thread::get_id();
   return true;
 }
 
 void Connection::Mutex::unlock() {
   // The thread's last hold: no statement or transaction of it is open.
   if (depth_ == 1 && owner_.damaged_) owner_.handleDamage();
-  --depth_;
+  if (--depth_ == 0) holder_ = std::thread::id();
   mutex_.unlock();
 }
+
+bool Connection::heldByThisThread() const { return mutex_.holder_ == std::this_thread::get_id(); }
 
 Connection::Connection(Private, const fs::path& path, bool inMemory, bool readOnly)
     : path_(inMemory ? fs::path() : path), readOnly_(readOnly && !inMemory) {
@@ -80,9 +84,10 @@ std::shared_ptr<Connection> Connection::openInMemory() {
   return std::make_shared<Connection>(Private{}, fs::path(), true);
 }
 
-const fs::path& Connection::path() const {
-  static const fs::path none;
-  return inMemory_ ? none : path_;
+fs::path Connection::path() {
+  // `inMemory_` changes when a damaged file cannot be replaced.
+  Lock guard(mutex_);
+  return inMemory_ ? fs::path() : path_;
 }
 
 Connection::Lock Connection::lock() { return Lock(mutex_); }
@@ -159,7 +164,10 @@ void Connection::handleDamage() {
   // may escape it.
   try {
     damageHandler_(*this);
+  } catch (const std::exception& e) {
+    Console::print(std::string("damaged database not dealt with: ") + e.what());
   } catch (...) {
+    Console::print("damaged database not dealt with: unknown failure");
   }
   // A failure inside the handler must not start it again at once.
   damaged_ = false;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -7,6 +8,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <thread>
 
 namespace SQLite {
 class Database;
@@ -43,9 +45,13 @@ class Connection : public std::enable_shared_from_this<Connection> {
     void unlock();
 
    private:
+    friend class Connection;
     Connection& owner_;
     std::recursive_mutex mutex_;
     int depth_ = 0;  // holds of the owning thread; touched only while held
+    // The thread that holds it (none while free): written only by the
+    // holder, read by any thread, which only compares it with its own id.
+    std::atomic<std::thread::id> holder_{};
   };
   using Lock = std::unique_lock<Mutex>;
   using DamageHandler = std::function<void(Connection&)>;
@@ -68,6 +74,10 @@ class Connection : public std::enable_shared_from_this<Connection> {
 
   // Holds the connection for the caller's thread until the guard goes.
   Lock lock();
+  // True when the calling thread holds the connection now (a lock, a
+  // statement, a transaction): whatever waits for another thread's use of
+  // the connection must not wait then.
+  bool heldByThisThread() const;
 
   // Runs SQL text: one statement or several separated by ";". Only for fixed
   // texts (schema, BEGIN/COMMIT): values go through `prepare` and `bind`.
@@ -83,7 +93,7 @@ class Connection : public std::enable_shared_from_this<Connection> {
   // True when SQLite could open the file for reading only.
   bool isReadOnly();
   // "" for an in-memory database.
-  const std::filesystem::path& path() const;
+  std::filesystem::path path();
   // True when the data lives in memory (asked for, or a file that could not
   // be replaced).
   bool isInMemory();

@@ -11,6 +11,7 @@
 #include "platform/map/DeviceMapService.h"
 #include "platform/sql/Connection.h"
 #include "platform/sql/Statement.h"
+#include "trip/planner/TransferSearch.h"
 
 namespace trip {
 
@@ -44,11 +45,9 @@ std::string CityTransitNetwork::lineTitle(const std::string& lineName) {
 }
 
 std::shared_ptr<const CityTransitNetwork> CityTransitNetwork::build(platform::sql::Connection& db,
-                                                                    std::shared_ptr<const StopIndex> index,
-                                                                    std::vector<CityPlace> placeList,
-                                                                    uint64_t generation) {
+                                                                    std::shared_ptr<const data::StopIndex> index,
+                                                                    std::vector<CityPlace> placeList) {
   auto net = std::shared_ptr<CityTransitNetwork>(new CityTransitNetwork());
-  net->generation_ = generation;
   net->index_ = std::move(index);
 
   std::vector<std::string> names;  // in order of first appearance
@@ -159,7 +158,7 @@ bool CityTransitNetwork::ride(const Key& key, const std::string& from, std::opti
 std::vector<TransitJourney> CityTransitNetwork::journeys(const std::string& board, const std::string& alight) const {
   std::vector<TransitJourney> out;
   if (!index_) return out;
-  for (const auto& plan : index_->searchTransfer(board, alight)) {
+  for (const auto& plan : TransferSearch(*index_).run(board, alight)) {
     if (!plan.lineCode || !plan.sxx) continue;
     TransitJourney journey;
     TransitRide first;

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "platform/map/TransitNetwork.h"
-#include "trip/planner/StopIndex.h"
+#include "data/store/StopIndex.h"
 
 namespace platform::sql {
 class Connection;
@@ -22,7 +22,7 @@ namespace trip {
 // first one of a spot, at their mean coordinate, with the lines that stop
 // there as the address), the places of the city's optional place list, and
 // the journeys between two stops: the plans of the station-mode transfer
-// search (StopIndex) laid on the stops of their lines with coordinates.
+// search (TransferSearch on the store's StopIndex) laid on the stops of their lines with coordinates.
 //
 // Immutable once built from one read of the stop table; any thread may ask
 // it. Shared by std::shared_ptr (see DeviceMapKit).
@@ -33,9 +33,8 @@ class CityTransitNetwork : public platform::map::TransitNetwork {
   // Reads the stop table through `db` (under its lock) and keeps `index`,
   // the search core over the same table; `placeList` is added after the stops.
   static std::shared_ptr<const CityTransitNetwork> build(platform::sql::Connection& db,
-                                                         std::shared_ptr<const StopIndex> index,
-                                                         std::vector<platform::map::CityPlace> placeList,
-                                                         uint64_t generation);
+                                                         std::shared_ptr<const data::StopIndex> index,
+                                                         std::vector<platform::map::CityPlace> placeList);
 
   // A place list file: a JSON array of {"name", "lat", "lng", "address"
   // (optional)}; entries without a name or a coordinate in range are left
@@ -51,7 +50,8 @@ class CityTransitNetwork : public platform::map::TransitNetwork {
   std::vector<platform::map::TransitJourney> journeys(const std::string& board,
                                                       const std::string& alight) const override;
 
-  uint64_t generation() const { return generation_; }
+  // The stop index of the table it was built from.
+  const std::shared_ptr<const data::StopIndex>& index() const { return index_; }
 
  private:
   struct Stop {
@@ -72,8 +72,7 @@ class CityTransitNetwork : public platform::map::TransitNetwork {
   bool ride(const Key& key, const std::string& from, std::optional<int64_t> fromZd, const std::string& to,
             std::optional<int64_t> toZd, platform::map::TransitRide& out) const;
 
-  uint64_t generation_ = 0;
-  std::shared_ptr<const StopIndex> index_;
+  std::shared_ptr<const data::StopIndex> index_;
   std::vector<platform::map::CityPlace> places_;
   std::map<Key, Direction> directions_;
 };

@@ -8,7 +8,6 @@
 #include "platform/map/DeviceMapService.h"
 #include "platform/sql/Attempt.h"
 #include "platform/sql/Connection.h"
-#include "trip/planner/StopIndexCache.h"
 
 namespace trip {
 
@@ -28,21 +27,23 @@ std::shared_ptr<const CityTransitNetwork> DeviceMapKit::currentNetwork() {
   if (!city) return nullptr;
   auto helper = city->getDBHelper();
   const std::string placeList = platform::Config::instance().get(kPlaceListKey);
-  // The search core first: the network lays its plans on the same table.
-  auto index = StopIndexCache::shared().current(*helper);
-  if (!index) return nullptr;
+  // Before the connection's lock: it may wait for the store to read its indexes.
+  if (!helper->stopIndex()) return nullptr;
   {
     std::lock_guard lock(g_mutex);
-    if (g_network && g_network->generation() == index->generation() && g_placeList == placeList) return g_network;
+    if (g_network && g_network->index() == helper->stopIndex() && g_placeList == placeList) return g_network;
   }
   auto places = placeList.empty() ? std::vector<platform::map::CityPlace>{}
                                    : CityTransitNetwork::readPlaceList(placeList);
   auto db = helper->getDB();
-  auto built = platform::sql::attempt("buildTransitNetwork", [&] {
-    // The generation read under the lock names the table as read; when it
-    // is not the index's, the next request builds both again.
+  auto built = platform::sql::attempt("buildTransitNetwork", [&]() -> std::shared_ptr<const CityTransitNetwork> {
+    // The store swaps its stop index under the connection's lock: the index
+    // taken here belongs to the table read here (the reading at open is
+    // over, so it does not wait).
     auto dbLock = db->lock();
-    return CityTransitNetwork::build(*db, index, std::move(places), data::DBHelper::stopTableGeneration());
+    auto index = helper->stopIndex();
+    if (!index) return nullptr;
+    return CityTransitNetwork::build(*db, std::move(index), std::move(places));
   });
   if (!built) return nullptr;
   std::lock_guard lock(g_mutex);

@@ -9,7 +9,8 @@
 #include "platform/sql/Attempt.h"
 #include "platform/sql/Statement.h"
 #include "platform/sql/Transaction.h"
-#include "trip/planner/StopIndexCache.h"
+#include "data/StationManager.h"
+#include "trip/planner/TransferSearch.h"
 
 namespace trip {
 
@@ -28,10 +29,7 @@ std::string busLegSentence(const std::string& board, const std::string& lineName
 
 }  // namespace
 
-TransferManager::TransferManager() : cityMan(data::CityManager::getInstance()) {
-  // The first search should not wait for the index: build it with the screen.
-  if (cityMan) StopIndexCache::shared().current(*cityMan->getDBHelper());
-}
+TransferManager::TransferManager() : cityMan(data::CityManager::getInstance()) {}
 
 std::string TransferManager::coordinateText(double value) {
   char buffer[64];
@@ -153,14 +151,20 @@ void TransferManager::clearPlaceHistory() {
 
 std::vector<TransferBean> TransferManager::searchTransfer(const std::string& start, const std::string& end) {
   if (!cityMan) return {};
-  auto index = StopIndexCache::shared().current(*cityMan->getDBHelper());
-  return index ? index->searchTransfer(start, end) : std::vector<TransferBean>{};
+  // The store's stop index of the current table; none while the table could
+  // not be read.
+  auto index = cityMan->getDBHelper()->stopIndex();
+  return index ? TransferSearch(*index).run(start, end) : std::vector<TransferBean>{};
+}
+
+data::StopNameList TransferManager::findStationNames(const std::string& text) {
+  if (!cityMan) return {};
+  // The same query as the station search's, answered by the same index.
+  return data::StationManager().findStations(text);
 }
 
 std::vector<std::string> TransferManager::searchStationNames(const std::string& text) {
-  if (!cityMan) return {};
-  auto index = StopIndexCache::shared().current(*cityMan->getDBHelper());
-  return index ? index->stationNames(text) : std::vector<std::string>{};
+  return findStationNames(text).toVector();
 }
 
 TransferStep TransferManager::getTransferSteps(TransferBean plan) {

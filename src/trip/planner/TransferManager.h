@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "data/store/StopNameIndex.h"
 #include "platform/map/TransitRoute.h"
 #include "trip/planner/TransferBean.h"
 #include "trip/planner/TransferStep.h"
@@ -19,7 +20,7 @@ namespace trip {
 // with one entry that may be marked as home and one as work (the places of
 // address mode in `transfer_his2`, the stop names of station mode in
 // `transfer2_his`), the on-device transfer search and stop-name suggestions
-// of station mode (answered from the in-memory StopIndex), and the steps of
+// of station mode (answered from the store's in-memory indexes of the stop table), and the steps of
 // a local plan.
 //
 // Holds nothing but the shared city manager: every answer comes from the
@@ -60,7 +61,10 @@ class TransferManager {
   // most one plan with one change per pair of lines.
   std::vector<TransferBean> searchTransfer(const std::string& start, const std::string& end);
   // The distinct stop names that contain `text` (SQLite LIKE: "%" and "_"
-  // are wildcards, ASCII letters in either case).
+  // are wildcards, ASCII letters in either case), in the order in which the
+  // stop table first names them: the station search's answer, from the
+  // store's stop-name index. `findStationNames` copies no name.
+  data::StopNameList findStationNames(const std::string& text);
   std::vector<std::string> searchStationNames(const std::string& text);
 
   // A plan as steps: each bus leg with its sentence, the walk at a change,

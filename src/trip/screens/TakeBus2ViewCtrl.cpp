@@ -53,7 +53,7 @@ void TakeBus2ViewCtrl::viewDidLoad() {
   _homeAddr = "";
   _workAddr = "";
   _curAddr = "";
-  _resultList.clear();
+  _resultList = {};
   reloadHistory();
 
   makeSearchAndList();
@@ -82,11 +82,11 @@ void TakeBus2ViewCtrl::EndTouchDown(Object*) { beginSearch(1); }
 
 void TakeBus2ViewCtrl::searchBar_textDidChange(SearchBar&, const std::string& text) {
   if (text.empty() || !_bMask) return;  // an emptied bar keeps the last suggestions
-  _resultList = _transferMan.searchStationNames(text);
+  _resultList = _transferMan.findStationNames(text);
   _searchDisplay->searchResultsTableView()->reloadData();
 }
 
-void TakeBus2ViewCtrl::searchBarTextDidEndEditing(SearchBar&) { _resultList.clear(); }
+void TakeBus2ViewCtrl::searchBarTextDidEndEditing(SearchBar&) { _resultList = {}; }
 
 // The two lists.
 

@@ -69,7 +69,7 @@ class TakeBus2ViewCtrl : public TripPlannerViewCtrl {
   std::optional<std::string> _homeAddr;
   std::optional<std::string> _workAddr;
   std::vector<std::string> _addrlist;
-  std::vector<std::string> _resultList;
+  data::StopNameList _resultList;
   std::vector<TransferBean> _transitList;
 
   // The controls of the screen definition beside the fields.

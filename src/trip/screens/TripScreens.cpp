@@ -1,7 +1,6 @@
 #include "trip/screens/TripScreens.h"
 
 #include "platform/ui/ScreenRegistry.h"
-#include "trip/planner/StopIndexCache.h"
 #include "trip/screens/BusTabBarCtrl.h"
 #include "trip/screens/BusTransferViewCtrl.h"
 #include "trip/screens/MapLineViewCtrl.h"
@@ -21,8 +20,6 @@ void registerScreens() {
   ScreenRegistry::registerScreen("TakeBus2ViewCtrl", [] { return std::make_shared<TakeBus2ViewCtrl>(); });
   ScreenRegistry::registerScreen("BusTransferViewCtrl", [] { return std::make_shared<BusTransferViewCtrl>(); });
   ScreenRegistry::registerScreen("TransferStepsViewCtrl", [] { return std::make_shared<TransferStepsViewCtrl>(); });
-  // From now on every stop-table update rebuilds the index of the stop search.
-  StopIndexCache::shared();
 }
 
 }  // namespace trip

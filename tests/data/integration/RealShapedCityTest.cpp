@@ -19,7 +19,7 @@
 #include "data/ConstData.h"
 #include "data/LineManager.h"
 #include "data/StationManager.h"
-#include "data/server/StopTableSaxReader.h"
+#include "StopTableSaxReader.h"
 #include "data/store/DBTables.h"
 #include "platform/sql/Statement.h"
 

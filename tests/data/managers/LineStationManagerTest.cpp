@@ -245,6 +245,19 @@ TEST_F(LineStationManagerTest, TheLinesThroughAStopDoNotDependOnTheNamesKeptInMe
   data::CityManager::resetInstance();
   EXPECT_EQ(names(StationManager().getStationLines("B")), viaB);
   EXPECT_EQ(names(StationManager().getStationLines("C2")), (std::vector<std::string>{"1路/0", "1路/1"}));
+  // A row of the name deleted behind the app's back: fewer rows are found
+  // than the names kept in memory point to, and the table is searched.
+  db->exec("DELETE FROM ZD_XX WHERE typeof(zdname) = 'blob'");
+  data::CityManager::resetInstance();
+  db = data::CityManager::getInstance()->getDBHelper()->getDB();
+  db->exec("DELETE FROM ZD_XX WHERE rowid = (SELECT min(rowid) FROM ZD_XX WHERE zdname = 'B')");
+  std::vector<std::string> want;
+  {
+    auto st = db->prepare("SELECT distinct line,lineName,sxx FROM ZD_XX NOT INDEXED WHERE zdName = 'B'");
+    while (st.step()) want.push_back(st.text(1) + "/" + st.text(2));
+  }
+  EXPECT_EQ(want.size(), viaB.size() - 1);
+  EXPECT_EQ(names(StationManager().getStationLines("B")), want);
 }
 
 // A line's stops are read from the rows kept in memory for its direction;

@@ -13,7 +13,7 @@
 
 #include "AppTest.h"
 #include "RealShapedCity.h"
-#include "data/server/StopTableSaxReader.h"
+#include "StopTableSaxReader.h"
 
 using data::StopTableReader;
 using data::StopTableSaxReader;

@@ -87,3 +87,50 @@ TEST(StopNameIndexTest, AnIndexThatCannotKnowTheRowsSendsTheLookupToTheDatabase)
   };
   for (const auto& c : cases) EXPECT_FALSE(c.index->rowsOf("A")) << c.what;
 }
+
+// The search of the names held to SQLite's LIKE on a table of the same
+// names: random names (an empty one among them) and typed texts of letters
+// of both cases, wildcards and multi-byte characters, including texts of
+// wildcards only and texts whose plain runs the names hold or not.
+TEST(StopNameIndexTest, SearchFindsWhatTheLikeQueryFindsInTheSameOrder) {
+  auto db = platform::sql::Connection::openInMemory();
+  db->exec("CREATE TABLE t(name TEXT)");
+  const std::vector<std::string> alphabet = {"a", "A", "b", "B", "z", "%", "_", " ", "/", "é", "站", "\xF0\x9F\x9A\x8C"};
+  std::mt19937 rng(11);
+  auto word = [&](size_t least, size_t most) {
+    std::string w;
+    const size_t n = std::uniform_int_distribution<size_t>(least, most)(rng);
+    for (size_t i = 0; i < n; ++i) w += alphabet[std::uniform_int_distribution<size_t>(0, alphabet.size() - 1)(rng)];
+    return w;
+  };
+  for (int city = 0; city < 2; ++city) {
+    db->exec("DELETE FROM t");
+    StopNameIndex::Builder builder;
+    auto insert = db->prepare("INSERT INTO t(name) VALUES (?)");
+    for (int row = 0; row < 300; ++row) {
+      // The second city has no empty name: its shortest name has a character.
+      std::string name = word(city == 0 && row == 5 ? 0 : 1, 6);
+      if (row % 4) {
+        for (auto& c : name) if (c == '%' || c == '_') c = 'x';
+      }
+      insert.reset();
+      insert.bind(1, name);
+      insert.step();
+      builder.add(name, db->lastInsertRowid());
+    }
+    const auto index = builder.finish();
+    std::vector<std::string> texts = {"", "%", "_", "__", "%_%", "_%", "______", "a", "A_", "_b", "a%b", "%站%", "z_ _"};
+    for (int i = 0; i < 400; ++i) texts.push_back(word(1, 4));
+    for (const auto& text : texts) {
+      std::vector<std::string> want;
+      auto st = db->prepare("SELECT DISTINCT name FROM t WHERE name LIKE ?");
+      st.bind(1, "%" + text + "%");
+      while (st.step()) want.push_back(st.text(0));
+      const auto ids = index->search(text);
+      ASSERT_TRUE(ids) << "[" << text << "]";
+      std::vector<std::string> got;
+      for (uint32_t id : *ids) got.emplace_back(index->name(id));
+      ASSERT_EQ(got, want) << "city " << city << ", text [" << text << "]";
+    }
+  }
+}

@@ -1,4 +1,4 @@
-#include "data/server/StopTableSaxReader.h"
+#include "StopTableSaxReader.h"
 
 #include <cstdint>
 

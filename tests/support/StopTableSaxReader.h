@@ -12,7 +12,8 @@ namespace data {
 // another JSON type count as missing), one event at a time. It is the
 // reference that StopTableReader is held to, byte for byte of the same
 // reply; StopTableReader is several times faster and holds no stop list.
-// Pure; any thread.
+// Pure; any thread. Tests and benchmarks only: the app reads with
+// StopTableReader.
 class StopTableSaxReader {
  public:
   // As StopTableReader::read.
