@@ -3,8 +3,10 @@
 #include <SDL.h>
 
 #include <cstdio>
+#include <string>
 #include <vector>
 
+#include "platform/core/Console.h"
 #include "platform/core/Handle.h"
 #include "platform/sound/AlsaAudioOutput.h"
 
@@ -14,7 +16,8 @@ std::shared_ptr<SdlAudioOutput> SdlAudioOutput::open() {
   // SDL's ALSA driver would let the library print its own lines first.
   platform::AlsaAudioOutput::silenceLibraryErrors();
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-    std::fprintf(stderr, "busrider: no sound (%s); reminders are shown and recorded only\n", SDL_GetError());
+    const std::string line = std::string("busrider: no sound (") + SDL_GetError() + "); reminders are shown and recorded only";
+    std::fprintf(stderr, "%s\n", platform::Console::shown(line).c_str());
     return nullptr;
   }
   SDL_AudioSpec want{}, have{};
@@ -24,7 +27,9 @@ std::shared_ptr<SdlAudioOutput> SdlAudioOutput::open() {
   want.samples = 1024;
   const SDL_AudioDeviceID device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
   if (device == 0) {
-    std::fprintf(stderr, "busrider: no sound device (%s); reminders are shown and recorded only\n", SDL_GetError());
+    const std::string line =
+        std::string("busrider: no sound device (") + SDL_GetError() + "); reminders are shown and recorded only";
+    std::fprintf(stderr, "%s\n", platform::Console::shown(line).c_str());
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     return nullptr;
   }

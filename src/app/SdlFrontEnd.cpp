@@ -41,7 +41,7 @@ bool SdlFrontEnd::open() {
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-    std::fprintf(stderr, "busrider: no display (%s)\n", SDL_GetError());
+    std::fprintf(stderr, "%s\n", platform::Console::shown(std::string("busrider: no display (") + SDL_GetError() + ")").c_str());
     return false;
   }
   videoStarted_ = true;
@@ -62,7 +62,8 @@ bool SdlFrontEnd::open() {
     texture_.reset(SDL_CreateTexture(renderer_.get(), SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
                                      kTextureWidth, kTextureHeight));
   if (!texture_) {
-    std::fprintf(stderr, "busrider: no window on this display (%s)\n", SDL_GetError());
+    std::fprintf(stderr, "%s\n",
+                 platform::Console::shown(std::string("busrider: no window on this display (") + SDL_GetError() + ")").c_str());
     return false;
   }
   SDL_RenderSetLogicalSize(renderer_.get(), kTextureWidth, kTextureHeight);
