@@ -23,6 +23,7 @@
 #include <nlohmann/json.hpp>
 
 #include "BenchCity.h"
+#include "ChildProcess.h"
 #include "data/BusMonitor.h"
 #include "data/CityManager.h"
 #include "data/ConstData.h"
@@ -35,7 +36,6 @@
 #include "platform/sql/Statement.h"
 #include "platform/sql/Transaction.h"
 
-extern char** environ;
 
 using data::CityManager;
 using Clock = std::chrono::steady_clock;
@@ -149,31 +149,13 @@ void BM_UpdatePeakMemory(benchmark::State& state) {
   if (!city) return;
   double peakMb = 0;
   for (auto _ : state) {
-    int out[2];
-    if (pipe(out) != 0) {
-      state.SkipWithError("no pipe");
-      return;
-    }
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-    posix_spawn_file_actions_addclose(&actions, out[0]);
     const std::string home = city->home().string(), url = city->queryUrl();
     char* argv[] = {const_cast<char*>("/proc/self/exe"), const_cast<char*>(kPeakMemoryChild),
                     const_cast<char*>(home.c_str()), const_cast<char*>(url.c_str()), nullptr};
-    pid_t pid = 0;
-    const int rc = posix_spawn(&pid, "/proc/self/exe", &actions, nullptr, argv, environ);
-    posix_spawn_file_actions_destroy(&actions);
-    close(out[1]);
-    std::string text;
-    char buf[256];
-    for (ssize_t n; (n = read(out[0], buf, sizeof buf)) > 0;) text.append(buf, static_cast<size_t>(n));
-    close(out[0]);
-    int status = 0;
-    if (rc == 0) waitpid(pid, &status, 0);
+    const auto text = bench::runChild(argv);
     long kb = -1;
     int ok = 0;
-    if (rc != 0 || std::sscanf(text.c_str(), "%ld %d", &kb, &ok) != 2 || !ok) {
+    if (!text || std::sscanf(text->c_str(), "%ld %d", &kb, &ok) != 2 || !ok) {
       state.SkipWithError("the measuring process failed");
       return;
     }

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "BenchCity.h"
+#include "ChildProcess.h"
 #include "data/CityManager.h"
 #include "data/ConstData.h"
 #include "data/StationManager.h"
@@ -36,32 +37,12 @@
 #include "trip/planner/TransferManager.h"
 #include "trip/screens/TripScreens.h"
 
-extern char** environ;
+using bench::runChild;
 
 namespace {
 
 constexpr int kIsland = 1;
 
-// Runs this program with `argv` and gives what it printed; absent when it failed.
-std::optional<std::string> runChild(char* argv[]) {
-  int out[2];
-  if (pipe(out) != 0) return std::nullopt;
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-  posix_spawn_file_actions_addclose(&actions, out[0]);
-  pid_t pid = 0;
-  const int rc = posix_spawn(&pid, "/proc/self/exe", &actions, nullptr, argv, environ);
-  posix_spawn_file_actions_destroy(&actions);
-  close(out[1]);
-  std::string text;
-  char buf[256];
-  for (ssize_t n; (n = read(out[0], buf, sizeof buf)) > 0;) text.append(buf, static_cast<size_t>(n));
-  close(out[0]);
-  int status = 0;
-  if (rc != 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return std::nullopt;
-  return text;
-}
 constexpr int kBigCity = 20;
 constexpr int kLineTab = 0;
 constexpr int kStationTab = 1;
