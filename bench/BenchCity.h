@@ -64,15 +64,34 @@ class BenchCity {
   // a street name letter by letter, mixed case, LIKE's wildcards, a quote
   // and a text that matches nothing.
   static const std::vector<std::string>& stationKeystrokes() {
-    static const std::vector<std::string> typed = {
-        "R",  "RI",    "RIC",    "RICH",     "RICHM", "RICHMOND", "RICHMOND ", "RICHMOND A", "RICHMOND AV",
-        "RICHMOND AV/", "richmond av/fo", "F", "Fo", "For", "FOREST", "/", "%", "_", "'", "S'", "Q", "QQ"};
+    static const std::vector<std::string> typed = {"R",
+                                                   "RI",
+                                                   "RIC",
+                                                   "RICH",
+                                                   "RICHM",
+                                                   "RICHMOND",
+                                                   "RICHMOND ",
+                                                   "RICHMOND A",
+                                                   "RICHMOND AV",
+                                                   "RICHMOND AV/",
+                                                   "richmond av/fo",
+                                                   "F",
+                                                   "Fo",
+                                                   "For",
+                                                   "FOREST",
+                                                   "/",
+                                                   "%",
+                                                   "_",
+                                                   "'",
+                                                   "S'",
+                                                   "Q",
+                                                   "QQ"};
     return typed;
   }
   // The same in the line search (names such as "S40", "SIM33C", "B44").
   static const std::vector<std::string>& lineKeystrokes() {
-    static const std::vector<std::string> typed = {"S",    "S4", "S40", "S7",  "S79", "SIM", "SIM3", "SIM33",
-                                                   "b",    "B4", "b44", "X1",  "%",   "_",   "'",    "Z"};
+    static const std::vector<std::string> typed = {"S", "S4", "S40", "S7", "S79", "SIM", "SIM3", "SIM33",
+                                                   "b", "B4", "b44", "X1", "%",   "_",   "'",    "Z"};
     return typed;
   }
 

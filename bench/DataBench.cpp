@@ -24,6 +24,7 @@
 
 #include "BenchCity.h"
 #include "ChildProcess.h"
+#include "StopTableSaxReader.h"
 #include "data/BusMonitor.h"
 #include "data/CityManager.h"
 #include "data/ConstData.h"
@@ -31,11 +32,9 @@
 #include "data/StationManager.h"
 #include "data/server/DBHandler.h"
 #include "data/server/StopTableReader.h"
-#include "StopTableSaxReader.h"
 #include "platform/core/Console.h"
 #include "platform/sql/Statement.h"
 #include "platform/sql/Transaction.h"
-
 
 using data::CityManager;
 using Clock = std::chrono::steady_clock;
@@ -72,8 +71,9 @@ BenchCity* cityFor(benchmark::State& state) {
 // columns, one prepared statement, one transaction. Only the insert is timed.
 double bareInsertSeconds(const std::vector<data::ZDXX>& rows) {
   auto db = CityManager::getInstance()->getDBHelper()->getDB();
-  db->exec("CREATE TABLE IF NOT EXISTS bench_bare(line INTEGER, lineName TEXT, zd INTEGER, zdname TEXT, "
-           "sxx INTEGER, jd REAL, wd REAL, zdjl REAL)");
+  db->exec(
+      "CREATE TABLE IF NOT EXISTS bench_bare(line INTEGER, lineName TEXT, zd INTEGER, zdname TEXT, "
+      "sxx INTEGER, jd REAL, wd REAL, zdjl REAL)");
   db->exec("DELETE FROM bench_bare");
   const auto start = Clock::now();
   platform::sql::Transaction tx(*db);
@@ -114,7 +114,12 @@ void BM_UpdateVsBareInsert(benchmark::State& state) {
   state.counters["bare_insert_ms"] = bare / n * 1e3;
   state.counters["x_bare_insert"] = update / bare;
 }
-BENCHMARK(BM_UpdateVsBareInsert)->Arg(kIsland)->Arg(kBigCity)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_UpdateVsBareInsert)
+    ->Arg(kIsland)
+    ->Arg(kBigCity)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(2.0);
 
 // Opening the store of the stored city, as a launch does: the file opened
 // and checked and the tables created where missing (the launch waits for
@@ -344,8 +349,12 @@ std::string fiftyBuses(const data::LineBean& line) {
     lon.precision(10);
     lat << *s.lat + 0.0001;
     lon << *s.lng;
-    reply.push_back({{"passStation", static_cast<size_t>(b) % (stops - 1) + 1}, {"busCode", 1000 + b},
-                     {"lat", lat.str()}, {"lon", lon.str()}, {"sxx", 0}, {"lineCode", *line.lineCode}});
+    reply.push_back({{"passStation", static_cast<size_t>(b) % (stops - 1) + 1},
+                     {"busCode", 1000 + b},
+                     {"lat", lat.str()},
+                     {"lon", lon.str()},
+                     {"sxx", 0},
+                     {"lineCode", *line.lineCode}});
   }
   return reply.dump();
 }

@@ -17,8 +17,8 @@
 #include <nlohmann/json.hpp>
 
 #include "AppTest.h"
-#include "Server.h"
 #include "LineWithBuses.h"
+#include "Server.h"
 #include "StubServer.h"
 #include "app/ScreenDriver.h"
 #include "app/SdlFrontEnd.h"
@@ -164,7 +164,8 @@ void BM_ClickToRedrawnFrame(benchmark::State& state) {
   // The home screen's start-up work (a pause of a second, then a work thread).
   auto& loop = platform::RunLoop::main();
   const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
-  while (std::chrono::steady_clock::now() < until || platform::Thread::running() > 0) s.front->pump(), loop.runOnce(platform::Seconds(0.01));
+  while (std::chrono::steady_clock::now() < until || platform::Thread::running() > 0)
+    s.front->pump(), loop.runOnce(platform::Seconds(0.01));
   // The start-page advert covers the home screen for ten seconds; its
   // button lets the rider in at once.
   s.runner->delegate()->inButtonDown(nullptr);

@@ -41,8 +41,12 @@ struct LineWithBuses {
       char lat[32], lon[32];
       std::snprintf(lat, sizeof lat, "%.6f", (*a.lat + *b.lat) / 2);
       std::snprintf(lon, sizeof lon, "%.6f", (*a.lng + *b.lng) / 2);
-      reply.push_back({{"passStation", k}, {"busCode", 118500 + i}, {"lat", lat}, {"lon", lon},
-                       {"sxx", kDirection}, {"lineCode", kLine}});
+      reply.push_back({{"passStation", k},
+                       {"busCode", 118500 + i},
+                       {"lat", lat},
+                       {"lon", lon},
+                       {"sxx", kDirection},
+                       {"lineCode", kLine}});
     }
     return reply.dump();
   }
@@ -50,7 +54,8 @@ struct LineWithBuses {
   // Loads the stop table from `stopsFile` through `server` and points the
   // bus polls at it; false when the table did not load.
   bool serve(StubServer& server, const std::filesystem::path& stopsFile) {
-    server.reply("/tolmschedule/PhoneQueryAction!getZDXX.shtml", platform::AppFolders::readFile(stopsFile).value_or(""));
+    server.reply("/tolmschedule/PhoneQueryAction!getZDXX.shtml",
+                 platform::AppFolders::readFile(stopsFile).value_or(""));
     server.reply("/tolmschedule/PhoneQueryAction!getVersion.shtml", R"({"versionNumber":"1"})");
     data::ConstData::setQueryUrl(server.url("/tolmschedule/PhoneQueryAction"));
     if (!data::CityManager::getInstance()->updateCityServer(true)) return false;

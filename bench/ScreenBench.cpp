@@ -25,10 +25,10 @@
 #include "data/CityManager.h"
 #include "data/ConstData.h"
 #include "data/StationManager.h"
-#include "platform/core/AppFolders.h"
 #include "lines/LineQueryViewCtrl.h"
 #include "lines/LineScreens.h"
 #include "lines/StationQueryViewCtrl.h"
+#include "platform/core/AppFolders.h"
 #include "platform/core/Console.h"
 #include "platform/ui/App.h"
 #include "platform/ui/NavigationController.h"
@@ -53,7 +53,8 @@ struct Screens {
     loaded = city.use();
     static const bool registered = (lines::registerScreens(), trip::registerScreens(), true);
     (void)registered;
-    tabs = std::dynamic_pointer_cast<platform::ui::TabBarController>(platform::ui::ScreenRegistry::make("BusTabBarCtrl"));
+    tabs =
+        std::dynamic_pointer_cast<platform::ui::TabBarController>(platform::ui::ScreenRegistry::make("BusTabBarCtrl"));
     app = std::make_unique<platform::ui::App>(platform::ui::NavigationController::withRoot(tabs));
   }
   ~Screens() {
@@ -219,7 +220,8 @@ void BM_TripStationNameWorstKeystroke(benchmark::State& state) {
       times[k].push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
       start = std::chrono::steady_clock::now();
       benchmark::DoNotOptimize(stations.findStations(keys[k]));
-      yardstick[k].push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+      yardstick[k].push_back(
+          std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
     }
   }
   auto median = [](std::vector<double>& t) {
@@ -288,7 +290,11 @@ void BM_OpenSearchContainerFreshProcess(benchmark::State& state) {
   state.counters["again_ms"] = again / static_cast<double>(state.iterations());
   state.counters["x_again"] = first / std::max(again / static_cast<double>(state.iterations()), 1e-9);
 }
-BENCHMARK(BM_OpenSearchContainerFreshProcess)->Arg(kBigCity)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenSearchContainerFreshProcess)
+    ->Arg(kBigCity)
+    ->Iterations(5)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 // The measuring process of BM_OpenSearchContainerFreshProcess: prints
 // "<ms of the first opening> <ms of the second>".

@@ -9,8 +9,8 @@
 
 #include <algorithm>
 #include <chrono>
-#include <ctime>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -195,7 +195,7 @@ void BM_StationNameKeystroke(benchmark::State& state) {
   trip::TransferManager manager;
   std::vector<std::string> typed;
   for (const std::string& name : {TransferCity::gridName(12, 34), TransferCity::hubName(17), TransferCity::megaName(3),
-                                 std::string("grid 8-"), std::string("zzz")}) {
+                                  std::string("grid 8-"), std::string("zzz")}) {
     // Every prefix that ends on a whole character.
     for (size_t i = 1; i <= name.size(); ++i)
       if (i == name.size() || (static_cast<unsigned char>(name[i]) & 0xC0) != 0x80) typed.push_back(name.substr(0, i));

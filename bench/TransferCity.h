@@ -59,7 +59,8 @@ struct TransferCity {
         // back along the same street in descending ones.
         for (int s = 0; s < kStops; ++s) {
           const int zd = sxx == 0 ? s + 1 : kStops - s;
-          const std::string& name = sxx == 0 ? names[static_cast<size_t>(s)] : names[static_cast<size_t>(kStops - 1 - s)];
+          const std::string& name =
+              sxx == 0 ? names[static_cast<size_t>(s)] : names[static_cast<size_t>(kStops - 1 - s)];
           list.push_back({{"ZDNAME", name},
                           {"ZD", zd},
                           {"JD", std::to_string(-74 * 600000 - s * 1000)},

@@ -82,9 +82,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         for (const auto& [page, ad] : ConstData::adMap()) FUZZ_CHECK(ad && ad->page == page);
       }
       break;
-    case 7:
-      checkBuses(BusMonitor::getBusList(url, line, "imei"), line);
-      break;
+    case 7: checkBuses(BusMonitor::getBusList(url, line, "imei"), line); break;
     case 8: {
       line.sxx = 1;
       std::reverse(line.stations.begin(), line.stations.end());

@@ -1,10 +1,10 @@
 // The user-defaults file as it may be found on disk (damaged, hand-edited,
 // written by another build): any bytes load without a crash, and what loaded
 // stores and loads again the same.
+#include <unistd.h>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
-#include <unistd.h>
 
 #include "FuzzInput.h"
 #include "platform/core/AppFolders.h"

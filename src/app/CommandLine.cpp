@@ -23,7 +23,8 @@ std::variant<CommandLine, CommandLine::Error> CommandLine::parse(const std::vect
       c.virtualClock = true;
     } else if (a == "--server-clock") {
       auto v = value();
-      if (!v || v->rfind("http://", 0) != 0) return Error{"--server-clock needs the server's http:// time control address"};
+      if (!v || v->rfind("http://", 0) != 0)
+        return Error{"--server-clock needs the server's http:// time control address"};
       c.serverClock = *v;
     } else if (a == "--scale") {
       auto v = value();

@@ -15,7 +15,7 @@ struct CommandLine {
   std::optional<std::string> script;  // a file, or "-" for standard input
   bool virtualClock = false;
   std::optional<std::string> serverClock;  // a bus-data server's time control to keep in step
-  double scale = 0;                   // window pixels per point; 0: fit the display
+  double scale = 0;                        // window pixels per point; 0: fit the display
   std::filesystem::path screenshotDir = ".";
   // Ends once the window shows its first frame, after saying so on standard
   // error ("busrider: first frame"): how long a start takes, as a whole process.

@@ -6,6 +6,7 @@
 
 #include "platform/graphics/GraphicsContext.h"
 #include "platform/ui/AlertView.h"
+#include "platform/ui/CollectionView.h"
 #include "platform/ui/Presentation.h"
 #include "platform/ui/Renderer.h"
 #include "platform/ui/ScrollView.h"
@@ -13,7 +14,6 @@
 #include "platform/ui/SegmentedControl.h"
 #include "platform/ui/TabBarController.h"
 #include "platform/ui/TableViewCell.h"
-#include "platform/ui/CollectionView.h"
 #include "platform/ui/TextInput.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
@@ -59,7 +59,8 @@ void collect(const std::shared_ptr<ui::View>& v, std::vector<Shown>& out) {
   // (which may be the one being edited).
   if (auto bar = std::dynamic_pointer_cast<ui::SearchBar>(v); bar && bar->showsCancelButton)
     out.push_back({v, "取消", bar->cancelButtonRect()});
-  if (auto segments = std::dynamic_pointer_cast<ui::SegmentedControl>(v); segments && segments->numberOfSegments() > 0) {
+  if (auto segments = std::dynamic_pointer_cast<ui::SegmentedControl>(v);
+      segments && segments->numberOfSegments() > 0) {
     const Rect b = v->bounds();
     const double w = b.width() / segments->numberOfSegments();
     for (int i = 0; i < segments->numberOfSegments(); ++i)
@@ -188,9 +189,7 @@ bool ScreenDriver::drag(Point from, Point translation) {
   return true;
 }
 
-bool ScreenDriver::longPress(Point p, double seconds) {
-  return !alertShown() && app_.longPress(p, seconds) != nullptr;
-}
+bool ScreenDriver::longPress(Point p, double seconds) { return !alertShown() && app_.longPress(p, seconds) != nullptr; }
 
 bool ScreenDriver::typeText(const std::string& text) { return !alertShown() && app_.typeText(text); }
 bool ScreenDriver::deleteBackward(int count) { return !alertShown() && app_.deleteBackward(count); }

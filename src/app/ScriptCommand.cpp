@@ -71,11 +71,19 @@ std::string num(double v) {
 }
 
 const std::map<std::string, Kind>& commandWords() {
-  static const std::map<std::string, Kind> m = {
-      {"tap", Kind::TapText},   {"longpress", Kind::LongPressText}, {"drag", Kind::Drag}, {"type", Kind::Type},
-      {"delete", Kind::Delete}, {"return", Kind::Return},   {"back", Kind::Back},
-      {"alert", Kind::Alert},   {"tab", Kind::Tab},         {"wait", Kind::Wait},
-      {"screenshot", Kind::Screenshot}, {"outline", Kind::Outline}, {"quit", Kind::Quit}};
+  static const std::map<std::string, Kind> m = {{"tap", Kind::TapText},
+                                                {"longpress", Kind::LongPressText},
+                                                {"drag", Kind::Drag},
+                                                {"type", Kind::Type},
+                                                {"delete", Kind::Delete},
+                                                {"return", Kind::Return},
+                                                {"back", Kind::Back},
+                                                {"alert", Kind::Alert},
+                                                {"tab", Kind::Tab},
+                                                {"wait", Kind::Wait},
+                                                {"screenshot", Kind::Screenshot},
+                                                {"outline", Kind::Outline},
+                                                {"quit", Kind::Quit}};
   return m;
 }
 
@@ -151,28 +159,28 @@ std::variant<ScriptCommand, Error> ScriptCommand::parse(const std::string& raw) 
     case Kind::Type:
     case Kind::Alert:
     case Kind::Tab:
-    case Kind::Screenshot:
-      error = needsText(textArgumentNames().at(c.kind));
-      break;
+    case Kind::Screenshot: error = needsText(textArgumentNames().at(c.kind)); break;
     case Kind::Delete:
       if (args.size() > 1) {
         error = Error{"delete takes at most one count"};
       } else if (args.size() == 1) {
         auto n = number(args[0]);
-        if (!n || *n < 1 || *n > 10000 || *n != std::floor(*n)) error = Error{"delete: the count must be a whole number from 1 to 10000"};
-        else c.count = int(*n);
+        if (!n || *n < 1 || *n > 10000 || *n != std::floor(*n))
+          error = Error{"delete: the count must be a whole number from 1 to 10000"};
+        else
+          c.count = int(*n);
       }
       break;
     case Kind::Wait: {
       auto n = args.size() == 1 ? number(args[0]) : std::nullopt;
       // A day at most: longer is surely a typing error.
-      if (!n || *n < 0 || *n > 86400) error = Error{"wait needs the seconds to wait, from 0 to 86400"};
-      else c.seconds = *n;
+      if (!n || *n < 0 || *n > 86400)
+        error = Error{"wait needs the seconds to wait, from 0 to 86400"};
+      else
+        c.seconds = *n;
       break;
     }
-    default:
-      error = noArguments();
-      break;
+    default: error = noArguments(); break;
   }
   if (error) return *error;
   return c;

@@ -32,8 +32,22 @@ namespace app {
 // Blank lines and lines starting with # are comments. A plain value record.
 struct ScriptCommand {
   enum class Kind {
-    None, TapPoint, TapText, LongPressPoint, LongPressText, Drag, Type, Delete, Return, Back, Alert, Tab, Wait,
-    Screenshot, Outline, Quit
+    None,
+    TapPoint,
+    TapText,
+    LongPressPoint,
+    LongPressText,
+    Drag,
+    Type,
+    Delete,
+    Return,
+    Back,
+    Alert,
+    Tab,
+    Wait,
+    Screenshot,
+    Outline,
+    Quit
   };
 
   Kind kind = Kind::None;  // None: a blank or comment line

@@ -25,8 +25,10 @@ ScriptInput::ScriptInput(std::istream& in) : shared_(std::make_shared<Shared>())
 }
 
 ScriptInput::~ScriptInput() {
-  if (detach_) reader_.detach();
-  else reader_.join();
+  if (detach_)
+    reader_.detach();
+  else
+    reader_.join();
 }
 
 std::optional<std::string> ScriptInput::next(const std::function<bool()>& stop) {

@@ -155,22 +155,24 @@ std::string ScriptRunner::execute(const ScriptCommand& c) {
       if (!onScreen(c.point)) return "the point is off the screen (320 x 568)";
       return driver_.tap(c.point) ? "" : alert ? "no alert button there" : "nothing there takes a tap";
     case Kind::TapText:
-      return driver_.tapText(c.text) ? "" : alert ? "the alert has no such button" : "no view on screen shows that text";
+      return driver_.tapText(c.text) ? ""
+             : alert                 ? "the alert has no such button"
+                                     : "no view on screen shows that text";
     case Kind::LongPressPoint:
       if (!onScreen(c.point)) return "the point is off the screen (320 x 568)";
-      return driver_.longPress(c.point, kLongPressSeconds) ? "" : alert ? underAlert : "nothing there takes a long press";
+      return driver_.longPress(c.point, kLongPressSeconds) ? ""
+             : alert                                       ? underAlert
+                                                           : "nothing there takes a long press";
     case Kind::LongPressText:
-      return driver_.longPressText(c.text, kLongPressSeconds) ? "" : alert ? underAlert : "no view on screen shows that text";
-    case Kind::Drag:
-      return driver_.drag(c.point, c.delta) ? "" : underAlert;
+      return driver_.longPressText(c.text, kLongPressSeconds) ? ""
+             : alert                                          ? underAlert
+                                                              : "no view on screen shows that text";
+    case Kind::Drag: return driver_.drag(c.point, c.delta) ? "" : underAlert;
     case Kind::Type:
       return driver_.typeText(c.text) ? "" : alert ? underAlert : "no field is being edited (tap one first)";
-    case Kind::Delete:
-      return driver_.deleteBackward(c.count) ? "" : alert ? underAlert : "no field is being edited";
-    case Kind::Return:
-      return driver_.pressReturnKey() ? "" : alert ? underAlert : "no field is being edited";
-    case Kind::Back:
-      return driver_.goBack() ? "" : alert ? underAlert : "there is no screen to go back to";
+    case Kind::Delete: return driver_.deleteBackward(c.count) ? "" : alert ? underAlert : "no field is being edited";
+    case Kind::Return: return driver_.pressReturnKey() ? "" : alert ? underAlert : "no field is being edited";
+    case Kind::Back: return driver_.goBack() ? "" : alert ? underAlert : "there is no screen to go back to";
     case Kind::Alert: {
       if (!alert) return "no alert is on show";
       const auto i = index(c.text);
@@ -196,8 +198,7 @@ std::string ScriptRunner::execute(const ScriptCommand& c) {
     }
     case Kind::Outline:
     case Kind::Quit:
-    case Kind::None:
-      return "";
+    case Kind::None: return "";
   }
   return "";
 }

@@ -16,7 +16,8 @@ std::shared_ptr<SdlAudioOutput> SdlAudioOutput::open() {
   // SDL's ALSA driver would let the library print its own lines first.
   platform::AlsaAudioOutput::silenceLibraryErrors();
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-    const std::string line = std::string("busrider: no sound (") + SDL_GetError() + "); reminders are shown and recorded only";
+    const std::string line =
+        std::string("busrider: no sound (") + SDL_GetError() + "); reminders are shown and recorded only";
     std::fprintf(stderr, "%s\n", platform::Console::shown(line).c_str());
     return nullptr;
   }

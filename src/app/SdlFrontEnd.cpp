@@ -41,7 +41,8 @@ bool SdlFrontEnd::open() {
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-    std::fprintf(stderr, "%s\n", platform::Console::shown(std::string("busrider: no display (") + SDL_GetError() + ")").c_str());
+    std::fprintf(stderr, "%s\n",
+                 platform::Console::shown(std::string("busrider: no display (") + SDL_GetError() + ")").c_str());
     return false;
   }
   videoStarted_ = true;
@@ -62,8 +63,9 @@ bool SdlFrontEnd::open() {
     texture_.reset(SDL_CreateTexture(renderer_.get(), SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
                                      kTextureWidth, kTextureHeight));
   if (!texture_) {
-    std::fprintf(stderr, "%s\n",
-                 platform::Console::shown(std::string("busrider: no window on this display (") + SDL_GetError() + ")").c_str());
+    std::fprintf(
+        stderr, "%s\n",
+        platform::Console::shown(std::string("busrider: no window on this display (") + SDL_GetError() + ")").c_str());
     return false;
   }
   SDL_RenderSetLogicalSize(renderer_.get(), kTextureWidth, kTextureHeight);
@@ -132,8 +134,7 @@ void SdlFrontEnd::readInput() {
 
 int SdlFrontEnd::waitMillis() const {
   std::optional<long long> ms;
-  if (auto t = platform::RunLoop::main().timeToNextTimer())
-    ms = std::llround(std::ceil(t->count() * 1000));
+  if (auto t = platform::RunLoop::main().timeToNextTimer()) ms = std::llround(std::ceil(t->count() * 1000));
   if (auto lp = touches_.timeToLongPress(TouchTracker::Clock::now()))
     ms = std::min(ms.value_or(lp->count()), static_cast<long long>(lp->count()));
   if (!ms) return -1;  // nothing is due: sleep until input or a post wakes us
@@ -166,9 +167,7 @@ void SdlFrontEnd::handle(const SDL_Event& e) {
   const auto now = TouchTracker::Clock::now();
   bool changed = false;
   switch (e.type) {
-    case SDL_QUIT:
-      stopped_ = true;
-      break;
+    case SDL_QUIT: stopped_ = true; break;
     case SDL_WINDOWEVENT:
       if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) present();
       break;
@@ -191,31 +190,19 @@ void SdlFrontEnd::handle(const SDL_Event& e) {
       changed = touches_.wheel({lx / kTextureScale, ly / kTextureScale}, steps);
       break;
     }
-    case SDL_TEXTINPUT:
-      changed = driver_.typeText(e.text.text);
-      break;
+    case SDL_TEXTINPUT: changed = driver_.typeText(e.text.text); break;
     case SDL_KEYDOWN:
       switch (e.key.keysym.sym) {
-        case SDLK_BACKSPACE:
-          changed = driver_.deleteBackward();
-          break;
+        case SDLK_BACKSPACE: changed = driver_.deleteBackward(); break;
         case SDLK_RETURN:
-        case SDLK_KP_ENTER:
-          changed = driver_.pressReturnKey();
-          break;
-        case SDLK_ESCAPE:
-          changed = driver_.goBack();
-          break;
+        case SDLK_KP_ENTER: changed = driver_.pressReturnKey(); break;
+        case SDLK_ESCAPE: changed = driver_.goBack(); break;
         case SDLK_F12:
-        case SDLK_PRINTSCREEN:
-          screenshot();
-          break;
-        default:
-          break;
+        case SDLK_PRINTSCREEN: screenshot(); break;
+        default: break;
       }
       break;
-    default:
-      break;
+    default: break;
   }
   if (changed) dirty_ = true;
 }

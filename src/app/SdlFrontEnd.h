@@ -10,9 +10,9 @@
 #include <SDL_video.h>
 
 #include "app/FrameDiff.h"
+#include "app/TouchTracker.h"
 #include "platform/core/Handle.h"
 #include "platform/graphics/GraphicsContext.h"
-#include "app/TouchTracker.h"
 
 union SDL_Event;
 
@@ -32,7 +32,7 @@ class ScreenDriver;
 class SdlFrontEnd {
  public:
   struct Options {
-    double scale = 0;                        // window pixels per point; 0: 2, or less to fit the display
+    double scale = 0;  // window pixels per point; 0: 2, or less to fit the display
     std::filesystem::path screenshotDir = ".";
   };
 

@@ -76,7 +76,8 @@ bool TouchTracker::tick(Clock::time_point now) {
 
 std::optional<std::chrono::milliseconds> TouchTracker::timeToLongPress(Clock::time_point now) const {
   if (!pressed_ || dragging_ || longPressed_ || control_) return std::nullopt;
-  const auto due = startAt_ + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(kLongPressSeconds));
+  const auto due =
+      startAt_ + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(kLongPressSeconds));
   if (now >= due) return std::chrono::milliseconds(0);
   return std::chrono::ceil<std::chrono::milliseconds>(due - now);
 }

@@ -25,7 +25,7 @@ class ScreenDriver;
 class TouchTracker {
  public:
   using Clock = std::chrono::steady_clock;
-  static constexpr double kDragDistance = 6;   // points
+  static constexpr double kDragDistance = 6;  // points
   static constexpr double kLongPressSeconds = 0.5;
 
   explicit TouchTracker(ScreenDriver& driver) : driver_(driver) {}

@@ -18,8 +18,8 @@
 #include "app/TimeDriver.h"
 #include "platform/core/AppFolders.h"
 #include "platform/core/Config.h"
-#include "platform/core/HomeLock.h"
 #include "platform/core/Console.h"
+#include "platform/core/HomeLock.h"
 #include "platform/core/RunLoop.h"
 #include "platform/sound/AudioOutput.h"
 #include "shell/AppRunner.h"
@@ -72,15 +72,18 @@ int runWindow(const CommandLine& options, shell::AppRunner& session) {
   // Sounds go through SDL when there is a device; without one the app stays
   // silent after one line, rather than trying the device again for each sound.
   if (platform::Config::instance().get("BUSRIDER_AUDIO") != "off") {
-    if (auto audio = app::SdlAudioOutput::open()) platform::AudioOutput::setShared(audio);
-    else platform::AudioOutput::setShared(std::make_shared<platform::NullAudioOutput>());
+    if (auto audio = app::SdlAudioOutput::open())
+      platform::AudioOutput::setShared(audio);
+    else
+      platform::AudioOutput::setShared(std::make_shared<platform::NullAudioOutput>());
   }
   if (!session.launch()) {
     say("busrider: the app could not start");
     return 1;
   }
   auto driver = std::make_unique<app::ScreenDriver>(session.window());
-  auto front = std::make_unique<app::SdlFrontEnd>(*driver, app::SdlFrontEnd::Options{options.scale, options.screenshotDir});
+  auto front =
+      std::make_unique<app::SdlFrontEnd>(*driver, app::SdlFrontEnd::Options{options.scale, options.screenshotDir});
   if (!front->open()) {
     // The app goes on without a window: its timers and reminders run until
     // SIGINT or SIGTERM.

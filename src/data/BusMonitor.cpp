@@ -7,8 +7,8 @@
 #include "data/server/JsonReply.h"
 #include "platform/core/Console.h"
 #include "platform/core/DeviceId.h"
-#include "platform/net/HttpClient.h"
 #include "platform/core/Utf8.h"
+#include "platform/net/HttpClient.h"
 
 namespace data {
 namespace {
@@ -53,12 +53,12 @@ double BusMonitor::getDistance(double lng1, double lat1, double lng2, double lat
   return std::round(radius(sphere) * c * 10000) / 10000;
 }
 
-std::vector<BusBean> BusMonitor::getBusList(const std::string& url, const LineBean& line,
-                                            const std::string& imei, bool* timedOut) {
+std::vector<BusBean> BusMonitor::getBusList(const std::string& url, const LineBean& line, const std::string& imei,
+                                            bool* timedOut) {
   if (timedOut) *timedOut = false;
   if (!line.lineCode || !line.sxx) return {};
-  const std::string body = "lineCode=" + std::to_string(*line.lineCode) +
-                           "&sxx=" + std::to_string(*line.sxx) + "&IMEI=" + imei;
+  const std::string body =
+      "lineCode=" + std::to_string(*line.lineCode) + "&sxx=" + std::to_string(*line.sxx) + "&IMEI=" + imei;
   platform::HttpClient::Failure failure;
   auto reply = platform::HttpClient::post(url, body, DBHandler::longTimeout(), &failure);
   if (timedOut) *timedOut = failure == platform::HttpClient::Failure::TimedOut;
@@ -118,11 +118,10 @@ std::vector<BusBean> BusMonitor::placeBuses(const std::string& body, const LineB
   return result;
 }
 
-std::optional<std::string> BusMonitor::getSumComeTime_lineCode_sxx_staId(const std::string& url,
-                                                                         int64_t lineCode,
+std::optional<std::string> BusMonitor::getSumComeTime_lineCode_sxx_staId(const std::string& url, int64_t lineCode,
                                                                          int64_t sxx, int64_t staId) {
-  const std::string body = "xl=" + std::to_string(lineCode) + "&sxx=" + std::to_string(sxx) +
-                           "&zd=" + std::to_string(staId);
+  const std::string body =
+      "xl=" + std::to_string(lineCode) + "&sxx=" + std::to_string(sxx) + "&zd=" + std::to_string(staId);
   auto reply = platform::HttpClient::post(url, body, DBHandler::longTimeout());
   if (!reply) {
     platform::Console::print("getSumComeTime http request failed!");

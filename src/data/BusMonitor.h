@@ -29,12 +29,11 @@ class BusMonitor {
   // and for elements it has to skip. `timedOut`, when given, tells whether
   // the service let the request time out (a caller polling many lines stops
   // there rather than wait out each one).
-  static std::vector<BusBean> getBusList(const std::string& url, const LineBean& line,
-                                         const std::string& imei, bool* timedOut = nullptr);
+  static std::vector<BusBean> getBusList(const std::string& url, const LineBean& line, const std::string& imei,
+                                         bool* timedOut = nullptr);
 
   // The arrival text of one stop ("/SumComeTime"); absent when none came.
-  static std::optional<std::string> getSumComeTime_lineCode_sxx_staId(const std::string& url,
-                                                                      int64_t lineCode,
+  static std::optional<std::string> getSumComeTime_lineCode_sxx_staId(const std::string& url, int64_t lineCode,
                                                                       int64_t sxx, int64_t staId);
 
   // Great-circle distance in metres, to 1/10000 m, between (lng1, lat1) and

@@ -21,9 +21,9 @@ std::mutex g_instanceMutex;
 std::shared_ptr<CityManager> g_cityMan;
 
 // The tables that belong to one city and go when the rider changes city.
-const std::vector<std::string> kCityTables = {"line_info",     "ZD_XX",         "ZD_Ver",        "station_his_info",
-                                              "line_his_info", "transfer_his2", "transfer2_his", "bus_time",
-                                              "bus_info"};
+const std::vector<std::string> kCityTables = {"line_info",        "ZD_XX",         "ZD_Ver",
+                                              "station_his_info", "line_his_info", "transfer_his2",
+                                              "transfer2_his",    "bus_time",      "bus_info"};
 
 bool hasHomeCity(const std::vector<SwitchCity>& list) {
   const int64_t home = DBHelper::homeCityCode();
@@ -127,7 +127,7 @@ void CityManager::setCurrentSwitchCity(const SwitchCity& city) {
 }
 
 std::vector<SwitchCity> CityManager::queryCities(const char* operation, const std::string& where,
-                                                const std::function<void(platform::sql::Statement&)>& bind) {
+                                                 const std::function<void(platform::sql::Statement&)>& bind) {
   return platform::sql::attempt(operation, [&] {
     std::vector<SwitchCity> out;
     auto st = dbHelper_->getDB()->prepare("SELECT * FROM phone_switch_city" + where);
@@ -172,28 +172,29 @@ bool CityManager::updateCityServer(bool changed) {
 
 void CityManager::clearCityTables() { dbHelper_->clearTables(kCityTables); }
 
-int64_t CityManager::getServerVersion() {
-  return DBHandler().getVersion(ConstData::queryUrl() + "!getVersion.shtml");
-}
+int64_t CityManager::getServerVersion() { return DBHandler().getVersion(ConstData::queryUrl() + "!getVersion.shtml"); }
 
 int64_t CityManager::getLocalVersion() {
   // A failed read (a table gone) counts as no version, like an empty table.
-  return platform::sql::attempt("getLocalVersion", [&]() -> std::optional<int64_t> {
-    auto db = dbHelper_->getDB();
-    auto lock = db->lock();
-    // The version stands for the stop table and the line table derived from
-    // it: when either is gone or empty (a damaged file replaced, rows deleted
-    // by hand) it no longer describes what is stored, and the table is
-    // fetched anew.
-    {
-      auto present = db->prepare("SELECT EXISTS (SELECT 1 FROM ZD_XX) AND EXISTS (SELECT 1 FROM line_info)");
-      if (!present.step() || present.int64(0) == 0) return -1;
-    }
-    auto st = db->prepare("SELECT * FROM ZD_Ver");
-    if (!st.step()) return -1;
-    // A stored text that is no integer counts as no version: the table is fetched anew.
-    return JsonReply::decimalInteger(st.text(0)).value_or(-1);
-  }).value_or(-1);
+  return platform::sql::attempt(
+             "getLocalVersion",
+             [&]() -> std::optional<int64_t> {
+               auto db = dbHelper_->getDB();
+               auto lock = db->lock();
+               // The version stands for the stop table and the line table derived from
+               // it: when either is gone or empty (a damaged file replaced, rows deleted
+               // by hand) it no longer describes what is stored, and the table is
+               // fetched anew.
+               {
+                 auto present = db->prepare("SELECT EXISTS (SELECT 1 FROM ZD_XX) AND EXISTS (SELECT 1 FROM line_info)");
+                 if (!present.step() || present.int64(0) == 0) return -1;
+               }
+               auto st = db->prepare("SELECT * FROM ZD_Ver");
+               if (!st.step()) return -1;
+               // A stored text that is no integer counts as no version: the table is fetched anew.
+               return JsonReply::decimalInteger(st.text(0)).value_or(-1);
+             })
+      .value_or(-1);
 }
 
 bool CityManager::storeStopTable(std::string&& reply, int64_t dbVer) {

@@ -46,8 +46,8 @@ std::vector<LineBean> LineManager::queryLines(const std::optional<std::string>& 
   return platform::sql::attempt("queryLines", [&] {
     std::vector<LineBean> out;
     auto db = cityMan->getDBHelper()->getDB();
-    auto st = text ? db->prepare("SELECT * FROM line_info WHERE lineName LIKE ?")
-                   : db->prepare("SELECT * FROM line_info");
+    auto st =
+        text ? db->prepare("SELECT * FROM line_info WHERE lineName LIKE ?") : db->prepare("SELECT * FROM line_info");
     // The typed text keeps LIKE's meaning: it is the start of the pattern.
     if (text) st.bind(1, *text + "%");
     while (st.step()) out.push_back(LineSearchIndex::line(LineSearchIndex::readRow(st)));
@@ -96,8 +96,8 @@ std::optional<std::vector<LineStopRow>> rowsFromIndex(platform::sql::Connection&
     st.bind(1, run.first).bind(2, run.first + run.count - 1);
     int64_t found = 0;
     for (; st.step(); ++found) {
-      if (st.type(0) != Statement::Type::Integer || st.int64(0) != lineCode ||
-          st.type(4) != Statement::Type::Integer || st.int64(4) != sxx || st.type(2) != Statement::Type::Integer)
+      if (st.type(0) != Statement::Type::Integer || st.int64(0) != lineCode || st.type(4) != Statement::Type::Integer ||
+          st.int64(4) != sxx || st.type(2) != Statement::Type::Integer)
         return std::nullopt;
       rows.push_back(LineStopRow::read(st));
     }

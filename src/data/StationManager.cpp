@@ -21,7 +21,9 @@ std::vector<std::string> StationManager::getStationHistory() {
   });
 }
 
-std::vector<std::string> StationManager::queryStations(const std::string& text) { return findStations(text).toVector(); }
+std::vector<std::string> StationManager::queryStations(const std::string& text) {
+  return findStations(text).toVector();
+}
 
 StopNameList StationManager::findStations(const std::string& text) {
   // The distinct names kept in memory beside the stop table answer as the
@@ -32,8 +34,8 @@ StopNameList StationManager::findStations(const std::string& text) {
   auto names = platform::sql::attempt("queryStations", [&] {
     std::vector<std::string> out;
     // NOT INDEXED: the names in table order, as without the name index.
-    auto st = cityMan->getDBHelper()->getDB()->prepare(
-        "SELECT DISTINCT zdName FROM ZD_XX NOT INDEXED WHERE zdName LIKE ?");
+    auto st =
+        cityMan->getDBHelper()->getDB()->prepare("SELECT DISTINCT zdName FROM ZD_XX NOT INDEXED WHERE zdName LIKE ?");
     st.bind(1, "%" + text + "%");
     while (st.step()) out.push_back(st.text(0));
     return out;

@@ -15,8 +15,8 @@ namespace {
 std::string describe(const View& view) {
   const auto& f = view.frame();
   std::ostringstream out;
-  out << "<" << view.className() << ": frame = (" << f.x() << " " << f.y() << "; " << f.width() << " "
-      << f.height() << ")>";
+  out << "<" << view.className() << ": frame = (" << f.x() << " " << f.y() << "; " << f.width() << " " << f.height()
+      << ")>";
   return out.str();
 }
 

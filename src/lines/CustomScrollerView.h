@@ -22,8 +22,7 @@ class CustomScrollerView : public platform::ui::ScrollView {
   void touchesEnded_withEvent(const platform::ui::TouchSet& touches, const platform::ui::Event* event) override;
 
   bool touchesShouldBegin_withEvent_inContentView(const platform::ui::TouchSet& touches,
-                                                  const platform::ui::Event* event,
-                                                  platform::ui::View& view) override;
+                                                  const platform::ui::Event* event, platform::ui::View& view) override;
   bool touchesShouldCancelInContentView(platform::ui::View& view) override;
 };
 

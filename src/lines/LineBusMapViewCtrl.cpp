@@ -128,7 +128,7 @@ std::shared_ptr<AnnotationView> LineBusMapViewCtrl::mapView_viewForAnnotation(
 }
 
 std::shared_ptr<OverlayView> LineBusMapViewCtrl::mapView_viewForOverlay(MapView&,
-                                                                       const std::shared_ptr<Overlay>& overlay) {
+                                                                        const std::shared_ptr<Overlay>& overlay) {
   if (!std::dynamic_pointer_cast<Polyline>(overlay)) return nullptr;
   // One renderer for the screen, made on the first request.
   if (!_polylineView) {

@@ -7,10 +7,10 @@
 
 #include "data/records/BusBean.h"
 #include "data/records/LineBean.h"
-#include "rows/RouteAnnotation.h"
 #include "platform/core/Timer.h"
 #include "platform/map/MapView.h"
 #include "platform/ui/ViewController.h"
+#include "rows/RouteAnnotation.h"
 
 namespace lines {
 

@@ -6,9 +6,9 @@
 #include "lines/LineTabBarCtrl.h"
 #include "lines/LineTableViewCtrl.h"
 #include "lines/LineTableViewCtrl2.h"
-#include "lines/StationTableViewCtrl.h"
 #include "lines/StationLineViewCtrl.h"
 #include "lines/StationQueryViewCtrl.h"
+#include "lines/StationTableViewCtrl.h"
 #include "platform/ui/ScreenRegistry.h"
 
 namespace lines {

@@ -72,10 +72,10 @@ void LineTabBarCtrl::viewDidLoad() {
   }
   _imei = data::BusMonitor::gen_uuid();
 
-  navigationItem()->leftBarButtonItem = std::make_shared<BarButtonItem>(
-      "返回", BarButtonItemStyle::Done, targetAction(this, &LineTabBarCtrl::backBtn));
-  navigationItem()->rightBarButtonItem = std::make_shared<BarButtonItem>(
-      "地图", BarButtonItemStyle::Plain, targetAction(this, &LineTabBarCtrl::mapBtn));
+  navigationItem()->leftBarButtonItem =
+      std::make_shared<BarButtonItem>("返回", BarButtonItemStyle::Done, targetAction(this, &LineTabBarCtrl::backBtn));
+  navigationItem()->rightBarButtonItem =
+      std::make_shared<BarButtonItem>("地图", BarButtonItemStyle::Plain, targetAction(this, &LineTabBarCtrl::mapBtn));
   _backFlag = false;
 
   _waitHUD = std::make_shared<ProgressHUD>(view());
@@ -153,10 +153,10 @@ void LineTabBarCtrl::startDepartTimeThread() {
   const uint64_t request = ++departTimeRequests_;
   auto weak = weakThis(this);
   // The thread works on copies taken here, on the main thread.
-  platform::Thread::detachNew("threadFun:", [weak, request, line = *_selectLine,
-                                             url = ConstData::goServerBase() + "/GetRunBusTime"] {
-    threadFun(weak, request, line, url);
-  });
+  platform::Thread::detachNew("threadFun:",
+                              [weak, request, line = *_selectLine, url = ConstData::goServerBase() + "/GetRunBusTime"] {
+                                threadFun(weak, request, line, url);
+                              });
 }
 
 void LineTabBarCtrl::threadFun(std::weak_ptr<LineTabBarCtrl> container, uint64_t request, data::LineBean line,

@@ -118,8 +118,7 @@ class LineTabBarCtrl : public platform::ui::TabBarController, public platform::u
   // bar (`navh` high, below the status bar) and the tab bar of `tabs` (when
   // there is one), white, not editing.
   static std::shared_ptr<platform::ui::TableView> listTable(const platform::ui::View& tabView, double navh,
-                                                            LineTabBarCtrl* tabs,
-                                                            platform::ui::TableViewStyle style);
+                                                            LineTabBarCtrl* tabs, platform::ui::TableViewStyle style);
   // Counts the direction switches that changed the direction; a tab that
   // drew an older count takes the direction afresh.
   uint64_t directionSwitches() const { return directionSwitches_; }

@@ -63,9 +63,7 @@ void LineTableViewCtrl::viewWillAppear(bool) {
   auto tabs = container();
   if (!tabs || !_drawLayer || tabs->directionSwitches() == shownSwitches_) return;
   // The direction was switched on another tab: its stops, with its buses.
-  showDirection(tabs->_selectLine.value_or(data::LineBean{}),
-                tabs->shownLine(),
-                tabs->directionSwitches());
+  showDirection(tabs->_selectLine.value_or(data::LineBean{}), tabs->shownLine(), tabs->directionSwitches());
 }
 
 void LineTableViewCtrl::showDirection(const data::LineBean& selectLine, const data::LineBean& line, uint64_t switches) {

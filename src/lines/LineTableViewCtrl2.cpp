@@ -192,8 +192,8 @@ void LineTableViewCtrl2::playbackResumed() { platform::Console::print(std::strin
 void LineTableViewCtrl2::playbackFinished() { platform::Console::print(std::string(kSpeechLabel) + "播放已完成"); }
 
 void LineTableViewCtrl2::errorOccurred(const platform::SpeechError& error) {
-  platform::Console::print(std::string(kSpeechLabel) + "发生错误(" + std::to_string(error.code) +
-                           ")： " + error.description);
+  platform::Console::print(std::string(kSpeechLabel) + "发生错误(" + std::to_string(error.code) + ")： " +
+                           error.description);
 }
 
 }  // namespace lines

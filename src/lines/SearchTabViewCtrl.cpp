@@ -1,11 +1,11 @@
 #include "lines/SearchTabViewCtrl.h"
 
 #include "data/ConstData.h"
-#include "rows/RowCell.h"
-#include "rows/SectionHeader.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/StoryboardSegue.h"
 #include "platform/ui/TabBarController.h"
+#include "rows/RowCell.h"
+#include "rows/SectionHeader.h"
 
 namespace lines {
 
@@ -30,8 +30,8 @@ void SearchTabViewCtrl::viewDidLoad() {
   _navh = nav ? nav->navigationBar()->bounds().height() : 0;
   auto root = view();
   const auto bounds = root->bounds();
-  _masterView = std::make_shared<View>(platform::Rect(0, _navh + ConstData::statusBarHeight, bounds.width(),
-                                                      bounds.height()));
+  _masterView =
+      std::make_shared<View>(platform::Rect(0, _navh + ConstData::statusBarHeight, bounds.width(), bounds.height()));
 
   _searchBar = std::make_shared<SearchBar>(platform::Rect(0, 0, root->frame().width(), kSearchBarHeight));
   _searchBar->setDelegate(this);
@@ -73,8 +73,7 @@ void SearchTabViewCtrl::reloadHistory() {
 void SearchTabViewCtrl::showSearchView() {
   if (auto nav = navigationController()) nav->setNavigationBarHidden(true, false);
   const auto bounds = view()->bounds();
-  if (_masterView)
-    _masterView->setFrame({0, ConstData::statusBarHeight, bounds.width(), bounds.height()});
+  if (_masterView) _masterView->setFrame({0, ConstData::statusBarHeight, bounds.width(), bounds.height()});
   if (_searchDisplay) _searchDisplay->setActive_animated(true, false);
   _bMask = true;
 }
@@ -89,8 +88,7 @@ void SearchTabViewCtrl::searchDisplayControllerDidEndSearch(SearchDisplayControl
 void SearchTabViewCtrl::dissmissSearchView() {
   if (auto nav = navigationController()) nav->setNavigationBarHidden(false, false);
   const auto bounds = view()->bounds();
-  if (_masterView)
-    _masterView->setFrame({0, ConstData::statusBarHeight + _navh, bounds.width(), bounds.height()});
+  if (_masterView) _masterView->setFrame({0, ConstData::statusBarHeight + _navh, bounds.width(), bounds.height()});
   if (_searchDisplay) _searchDisplay->setActive_animated(false, false);
   _bMask = false;
 }
@@ -134,14 +132,12 @@ bool SearchTabViewCtrl::searchBarShouldEndEditing(SearchBar& bar) {
   return true;
 }
 
-std::optional<double> SearchTabViewCtrl::tableView_heightForHeaderInSection(TableView&, int) {
-  return kHeaderHeight;
-}
+std::optional<double> SearchTabViewCtrl::tableView_heightForHeaderInSection(TableView&, int) { return kHeaderHeight; }
 
 std::shared_ptr<View> SearchTabViewCtrl::tableView_viewForHeaderInSection(TableView& tableView, int section) {
   if (section != 0) return nullptr;
   return rows::makeSectionHeader(view()->bounds().width(), kHeaderHeight,
-                           isHistoryTable(tableView) ? "最近搜索" : "您要找的是不是", headerAlpha());
+                                 isHistoryTable(tableView) ? "最近搜索" : "您要找的是不是", headerAlpha());
 }
 
 int SearchTabViewCtrl::tableView_numberOfRowsInSection(TableView& tableView, int) {

@@ -5,10 +5,10 @@
 
 #include "lines/LineRowText.h"
 #include "lines/LineTabBarCtrl.h"
-#include "rows/RowCell.h"
-#include "rows/SectionHeader.h"
 #include "platform/core/Console.h"
 #include "platform/ui/StoryboardSegue.h"
+#include "rows/RowCell.h"
+#include "rows/SectionHeader.h"
 
 namespace lines {
 
@@ -37,8 +37,8 @@ void StationLineViewCtrl::viewDidLoad() {
   platform::Console::print("self.view.top = " + lengthText(root->frame().minY()));
 
   const auto bounds = root->bounds();
-  _tableResult = std::make_shared<TableView>(platform::Rect(0, 0, bounds.width(), bounds.height()),
-                                             TableViewStyle::Plain);
+  _tableResult =
+      std::make_shared<TableView>(platform::Rect(0, 0, bounds.width(), bounds.height()), TableViewStyle::Plain);
   _tableResult->setBackgroundColor(platform::Color::whiteColor());
   _tableResult->setEditing_animated(false, false);
   _tableResult->setDelegate(this);
@@ -58,19 +58,15 @@ void StationLineViewCtrl::viewWillAppear(bool animated) {
   }
 }
 
-std::optional<double> StationLineViewCtrl::tableView_heightForHeaderInSection(TableView&, int) {
-  return kHeaderHeight;
-}
+std::optional<double> StationLineViewCtrl::tableView_heightForHeaderInSection(TableView&, int) { return kHeaderHeight; }
 
 std::shared_ptr<View> StationLineViewCtrl::tableView_viewForHeaderInSection(TableView&, int section) {
   if (section != 0) return nullptr;
   return rows::makeSectionHeader(view()->bounds().width(), kHeaderHeight,
-                           selectStation() + "-共" + std::to_string(_lineList.size()) + "条线路", 0.5);
+                                 selectStation() + "-共" + std::to_string(_lineList.size()) + "条线路", 0.5);
 }
 
-int StationLineViewCtrl::tableView_numberOfRowsInSection(TableView&, int) {
-  return static_cast<int>(_lineList.size());
-}
+int StationLineViewCtrl::tableView_numberOfRowsInSection(TableView&, int) { return static_cast<int>(_lineList.size()); }
 
 std::shared_ptr<TableViewCell> StationLineViewCtrl::tableView_cellForRowAtIndexPath(TableView& tableView,
                                                                                     const IndexPath& indexPath) {

@@ -210,9 +210,8 @@ void StationTableViewCtrl::tableView_didSelectRowAtIndexPath(TableView&, const I
   auto weak = weakThis(this);
   platform::Thread::detachNew(
       "threadFun:", [weak, url = ConstData::goServerBase() + "/SumComeTime", lineCode = _busLine->lineCode.value_or(0),
-                     sxx = _selSta->sxx.value_or(0), zd = _selSta->stationId.value_or(0), stop = describe(*_selSta)] {
-        threadFun(weak, url, lineCode, sxx, zd, stop);
-      });
+                     sxx = _selSta->sxx.value_or(0), zd = _selSta->stationId.value_or(0),
+                     stop = describe(*_selSta)] { threadFun(weak, url, lineCode, sxx, zd, stop); });
 }
 
 void StationTableViewCtrl::threadFun(std::weak_ptr<StationTableViewCtrl> screen, std::string url, int64_t lineCode,

@@ -37,8 +37,7 @@ std::shared_ptr<AnnotationView> routeAnnotationView(platform::map::MapView& map,
       identifier = "waypoint_node";
       bottomOnPoint = false;
       break;
-    default:
-      return nullptr;
+    default: return nullptr;
   }
   auto view = map.dequeueReusableAnnotationViewWithIdentifier(identifier);
   if (view)

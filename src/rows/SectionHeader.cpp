@@ -7,8 +7,7 @@ namespace rows {
 using platform::ui::Label;
 using platform::ui::View;
 
-std::shared_ptr<View> makeSectionHeader(double width, double height, const std::string& text,
-                                        double backgroundAlpha) {
+std::shared_ptr<View> makeSectionHeader(double width, double height, const std::string& text, double backgroundAlpha) {
   const platform::Rect frame(0, 0, width, height);
   auto header = std::make_shared<View>(frame);
   auto label = std::make_shared<Label>(frame);

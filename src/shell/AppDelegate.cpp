@@ -28,7 +28,7 @@ std::string reachabilityHost() {
 }  // namespace
 
 bool AppDelegate::application_didFinishLaunchingWithOptions(platform::ui::Application&,
-                                                           const platform::ui::LaunchOptions&) {
+                                                            const platform::ui::LaunchOptions&) {
   // 1. Map kit.
   _mapManager = std::make_shared<platform::map::MapManager>();
   if (!_mapManager->start(ConstData::mapKey())) Console::print("manager start failed!");
@@ -36,9 +36,9 @@ bool AppDelegate::application_didFinishLaunchingWithOptions(platform::ui::Applic
   trip::DeviceMapKit::install();
 
   // 2. Network monitor.
-  platform::NotificationCenter::defaultCenter().addObserver(weak_from_this(),
-                                                            platform::Reachability::kReachabilityChangedNotification,
-                                                            platform::ui::weakCall(this, &AppDelegate::reachabilityChanged));
+  platform::NotificationCenter::defaultCenter().addObserver(
+      weak_from_this(), platform::Reachability::kReachabilityChangedNotification,
+      platform::ui::weakCall(this, &AppDelegate::reachabilityChanged));
   _hostReach = platform::Reachability::reachabilityWithHostName(reachabilityHost());
   _hostReach->startNotifier();
 
@@ -68,7 +68,7 @@ bool AppDelegate::application_didFinishLaunchingWithOptions(platform::ui::Applic
 }
 
 unsigned AppDelegate::application_supportedInterfaceOrientationsForWindow(platform::ui::Application&,
-                                                                         platform::ui::Window*) {
+                                                                          platform::ui::Window*) {
   return platform::ui::kOrientationMaskPortrait;
 }
 

@@ -104,7 +104,8 @@ void AppDelegate::loadPageViewImage() {
   const double w = _scrollView->frame().width(), h = _scrollView->frame().height();
   for (int i = 0; i < _totalCount; ++i) {
     auto page = std::make_shared<platform::ui::ImageView>(platform::Rect(w * i, 0, w, h));
-    if (const auto& image = (*_adBean->iList)[static_cast<size_t>(i)]) page->setImage(AdvertFolder::imageFor(image->path));
+    if (const auto& image = (*_adBean->iList)[static_cast<size_t>(i)])
+      page->setImage(AdvertFolder::imageFor(image->path));
     page->setTag(i);
     if (i == _totalCount - 1) {
       const platform::Rect dots = _pageControl->frame();

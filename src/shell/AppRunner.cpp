@@ -53,7 +53,8 @@ bool AppRunner::shutdown(platform::Seconds timeout) {
   application_->terminate();
   platform::NotificationCenter::defaultCenter().removeObserver(delegate_.get());
   auto& loop = platform::RunLoop::main();
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration_cast<std::chrono::nanoseconds>(timeout);
+  const auto deadline =
+      std::chrono::steady_clock::now() + std::chrono::duration_cast<std::chrono::nanoseconds>(timeout);
   while (platform::Thread::running() > 0 && std::chrono::steady_clock::now() < deadline) {
     loop.runOnce(platform::Seconds(0.01));
     if (loop.clock().isVirtual()) loop.advance(platform::Seconds(0.5));

@@ -18,6 +18,8 @@ platform::Config& config() {
 
 std::string CitySetting::appStoreId() { return config().get(kAppStoreIdKey); }
 
-std::string CitySetting::lookupUrl() { return "http://" + config().get(kStoreHostKey) + "/cn/lookup?id=" + appStoreId(); }
+std::string CitySetting::lookupUrl() {
+  return "http://" + config().get(kStoreHostKey) + "/cn/lookup?id=" + appStoreId();
+}
 
 }  // namespace shell

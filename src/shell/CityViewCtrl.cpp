@@ -61,8 +61,8 @@ void CityViewCtrl::viewDidLoad() {
   segmentGps->setTitle_forSegmentAtIndex(located.empty() ? "定位中..." : located, 1);
   const auto chosen = _cityMan->getSelectedCity();
   segmentCity->setTitle_forSegmentAtIndex(chosen && !chosen->empty() ? *chosen
-                                          : !located.empty()          ? located
-                                                                      : ConstData::kNoCityName,
+                                          : !located.empty()         ? located
+                                                                     : ConstData::kNoCityName,
                                           1);
   segmentGps->addTarget(this, &CityViewCtrl::actionGPS, ui::ControlEvent::ValueChanged);
   segmentCity->addTarget(this, &CityViewCtrl::actionCity, ui::ControlEvent::ValueChanged);
@@ -144,8 +144,8 @@ void CityViewCtrl::SetCityAction(ui::Object*) {
     _cityMan->setSelectedCity(*_swCity);
     view()->addSubview(_waitHUD);
     _waitHUD->show(true);
-    RunLoop::main().after(Seconds(60.0),
-                          ui::weakCall(std::weak_ptr<ui::ProgressHUD>(_waitHUD), &ui::ProgressHUD::removeFromSuperview));
+    RunLoop::main().after(
+        Seconds(60.0), ui::weakCall(std::weak_ptr<ui::ProgressHUD>(_waitHUD), &ui::ProgressHUD::removeFromSuperview));
     auto weak = ui::weakThis(this);
     auto cityMan = _cityMan;
     _thread = platform::ThreadHandle::startNew("reSetParams2:", [weak, cityMan] { reSetParams2(weak, cityMan); });
@@ -155,7 +155,8 @@ void CityViewCtrl::SetCityAction(ui::Object*) {
   PickerViewHidden();
 }
 
-void CityViewCtrl::reSetParams2(const std::weak_ptr<CityViewCtrl>& weak, const std::shared_ptr<data::CityManager>& cityMan) {
+void CityViewCtrl::reSetParams2(const std::weak_ptr<CityViewCtrl>& weak,
+                                const std::shared_ptr<data::CityManager>& cityMan) {
   std::lock_guard lock(g_switchMutex);
   const auto records = cityMan->querySwitchCityByCode(cityMan->getSelectedCityCode());
   if (!records.empty()) CityResolution::use(records.front());

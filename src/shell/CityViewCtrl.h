@@ -74,8 +74,7 @@ class CityViewCtrl : public platform::ui::ViewController,
 
  private:
   // The body of "reSetParams2:", holding the screen weakly.
-  static void reSetParams2(const std::weak_ptr<CityViewCtrl>& weak,
-                           const std::shared_ptr<data::CityManager>& cityMan);
+  static void reSetParams2(const std::weak_ptr<CityViewCtrl>& weak, const std::shared_ptr<data::CityManager>& cityMan);
 };
 
 }  // namespace shell

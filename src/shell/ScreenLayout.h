@@ -13,7 +13,8 @@ namespace shell {
 // starts there), and captions over the controls. Main thread.
 class ScreenLayout {
  public:
-  static std::shared_ptr<platform::ui::View> rootView(platform::ui::ViewController& screen, const platform::Color& background);
+  static std::shared_ptr<platform::ui::View> rootView(platform::ui::ViewController& screen,
+                                                      const platform::Color& background);
   static std::shared_ptr<platform::ui::Label> caption(const std::string& text, double y, double size,
                                                       const platform::Color& color);
 

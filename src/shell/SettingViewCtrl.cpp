@@ -73,7 +73,8 @@ void SettingViewCtrl::viewWillAppear(bool animated) {
 // A stored value outside the control's segments shows no selection; it is
 // then kept rather than overwritten with 0.
 void SettingViewCtrl::writeRemind() {
-  if (remindType->selectedSegmentIndex() >= 0) _object->setInteger("remindType", remindType->selectedSegmentIndex() + 1);
+  if (remindType->selectedSegmentIndex() >= 0)
+    _object->setInteger("remindType", remindType->selectedSegmentIndex() + 1);
 }
 void SettingViewCtrl::writeRefresh() {
   if (refreshFrequency->selectedSegmentIndex() >= 0)

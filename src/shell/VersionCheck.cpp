@@ -24,7 +24,8 @@ std::vector<long long> parts(const std::string& rest) {
   size_t pos = 0;
   while (true) {
     const size_t dot = rest.find('.', pos);
-    out.push_back(VersionCheck::leadingInteger(rest.substr(pos, dot == std::string::npos ? std::string::npos : dot - pos)));
+    out.push_back(
+        VersionCheck::leadingInteger(rest.substr(pos, dot == std::string::npos ? std::string::npos : dot - pos)));
     if (dot == std::string::npos) break;
     pos = dot + 1;
   }

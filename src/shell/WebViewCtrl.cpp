@@ -19,13 +19,14 @@ void WebViewCtrl::viewDidLoad() {
 
   ui::Rect barBounds(0, 0, ui::Window::kWidth, ui::NavigationBar::kHeight);
   if (auto nav = navigationController()) barBounds = nav->navigationBar()->bounds();
-  _progressView = std::make_shared<web::WebViewProgressView>(
-      ui::Rect(0, barBounds.height() - 2.0, barBounds.width(), 2.0));
+  _progressView =
+      std::make_shared<web::WebViewProgressView>(ui::Rect(0, barBounds.height() - 2.0, barBounds.width(), 2.0));
   _progressView->setAutoresizingMask(8);  // flexible top margin: it keeps to the bar's bottom edge
 
   // The view gets its final size when it is installed below the bar.
   ui::Rect content = view()->bounds();
-  if (auto nav = navigationController()) content = {0, 0, nav->contentFrameFor(*this).width(), nav->contentFrameFor(*this).height()};
+  if (auto nav = navigationController())
+    content = {0, 0, nav->contentFrameFor(*this).width(), nav->contentFrameFor(*this).height()};
   _webView = std::make_shared<web::WebView>(content);
   _webView->setDelegate(_progressProxy.get());
   _webView->setScalesPageToFit(true);

@@ -12,8 +12,8 @@
 #include "platform/net/UrlOpener.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
-#include "platform/ui/Window.h"
 #include "platform/ui/StoryboardSegue.h"
+#include "platform/ui/Window.h"
 #include "shell/CityResolution.h"
 #include "shell/CitySetting.h"
 #include "shell/CityViewCtrl.h"
@@ -114,8 +114,8 @@ void rootViewController::viewWillAppear(bool animated) {
     if (!ConstData::cityUpdated()) {
       view()->addSubview(_waitHUD);
       _waitHUD->show(true);
-      RunLoop::main().after(Seconds(10.0),
-                            ui::weakCall(std::weak_ptr<ui::ProgressHUD>(_waitHUD), &ui::ProgressHUD::removeFromSuperview));
+      RunLoop::main().after(
+          Seconds(10.0), ui::weakCall(std::weak_ptr<ui::ProgressHUD>(_waitHUD), &ui::ProgressHUD::removeFromSuperview));
     }
     cityBt->setTitle(ConstData::curCityName());
     loadCollectData();
@@ -155,8 +155,7 @@ void rootViewController::viewWillDisappear(bool animated) {
   _locationMan->clearDelegate();
 }
 
-void rootViewController::reSetParams(const Weak& weak,
-                                     const std::shared_ptr<data::CityManager>& cityMan) {
+void rootViewController::reSetParams(const Weak& weak, const std::shared_ptr<data::CityManager>& cityMan) {
   // The thread holds the screen only weakly; every view change goes to the main thread.
   auto removeWaitHUD = [&] {
     ui::postToMain(weak, [](rootViewController& me) {
@@ -240,8 +239,7 @@ void rootViewController::loadCollectByList(Menu& menu, const std::vector<std::sh
 
 void rootViewController::loadCollectData() { loadCollectData(ui::weakThis(this), _cityMan); }
 
-void rootViewController::loadCollectData(const Weak& weak,
-                                         const std::shared_ptr<data::CityManager>& cityMan) {
+void rootViewController::loadCollectData(const Weak& weak, const std::shared_ptr<data::CityManager>& cityMan) {
   // Built on the calling thread (the database read may be slow); put in
   // place on the main thread, where the grid reads it.
   Menu menu;
@@ -263,9 +261,8 @@ void rootViewController::applyMenu(Menu menu) {
   platform::Thread::detachNew("getDIYIcon:", [weak, entries, generation] { getDIYIcon(weak, entries, generation); });
 }
 
-void rootViewController::getDIYIcon(const Weak& weak,
-                                     const std::vector<std::shared_ptr<InterfaceBean>>& entries,
-                                     unsigned long long generation) {
+void rootViewController::getDIYIcon(const Weak& weak, const std::vector<std::shared_ptr<InterfaceBean>>& entries,
+                                    unsigned long long generation) {
   for (const auto& e : entries) {
     if (!e || e->iconType != "1" || !e->icon || !e->drawable) continue;
     auto bytes = platform::HttpClient::get(*e->icon);
@@ -310,8 +307,8 @@ std::shared_ptr<ui::CollectionViewCell> rootViewController::collectionView_cellF
   return cell;
 }
 
-std::optional<platform::Size> rootViewController::collectionView_layout_sizeForItemAtIndexPath(
-    ui::CollectionView&, const ui::IndexPath&) {
+std::optional<platform::Size> rootViewController::collectionView_layout_sizeForItemAtIndexPath(ui::CollectionView&,
+                                                                                               const ui::IndexPath&) {
   return platform::Size{80, 100};
 }
 
@@ -393,8 +390,8 @@ void rootViewController::checkVersion(const Weak& weak) {
   const std::string message = "你当前的版本是" + *installed + "，发现新版本" + *storeVersion + ",是否下载新版本？";
   ui::postToMain(weak, [message, trackViewUrl](rootViewController& me) {
     me._newVersionURl = trackViewUrl;
-    me._updateAlter = std::make_shared<ui::AlertView>("提示", message, &me, "以后在说",
-                                                      std::vector<std::string>{"更新"});
+    me._updateAlter =
+        std::make_shared<ui::AlertView>("提示", message, &me, "以后在说", std::vector<std::string>{"更新"});
     me._updateAlter->show();
   });
 }
@@ -407,8 +404,8 @@ void rootViewController::alertView_didDismissWithButtonIndex(ui::AlertView& aler
 
 // --- location ------------------------------------------------------------------
 
-void rootViewController::locationManager_didUpdateLocations(platform::location::LocationManager&,
-                                                            const std::vector<platform::location::Location>& locations) {
+void rootViewController::locationManager_didUpdateLocations(
+    platform::location::LocationManager&, const std::vector<platform::location::Location>& locations) {
   if (locations.empty()) return;
   platform::location::Geocoder().reverseGeocodeLocation_completionHandler(
       locations.back(), ui::weakCall(this, [](rootViewController& me, const auto& placemarks, const auto& error) {

@@ -150,8 +150,7 @@ class rootViewController : public platform::ui::ViewController,
   // where it replaces the placeholder at its entry's position while that
   // menu is still in place.
   using Weak = std::weak_ptr<rootViewController>;
-  static void getDIYIcon(const Weak& weak,
-                         const std::vector<std::shared_ptr<data::InterfaceBean>>& entries,
+  static void getDIYIcon(const Weak& weak, const std::vector<std::shared_ptr<data::InterfaceBean>>& entries,
                          unsigned long long generation);
 
  private:

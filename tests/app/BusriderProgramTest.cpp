@@ -91,13 +91,15 @@ TEST_F(BusriderProgramTest, TheTourScriptWalksTheScreensAndWritesScreenshots) {
   // that moved with the tour's, each naming its marked stop (boarding at
   // RICHMOND TERR/JEWETT AV, alighting at RICHMOND TERR/NORTH ST) with three
   // sounds and the text spoken.
-  EXPECT_NE(after(out, "tap 279 400").find("\"请切换到车列表选择车辆\""), std::string::npos) << after(out, "tap 279 400");
+  EXPECT_NE(after(out, "tap 279 400").find("\"请切换到车列表选择车辆\""), std::string::npos)
+      << after(out, "tap 279 400");
   const std::string boarding = after(out, "wait 25");
   EXPECT_NE(boarding.find("\n该上车了！\n"), std::string::npos) << boarding;
   EXPECT_NE(boarding.find("\"距离RICHMOND TERR/JEWETT AV还有1站\""), std::string::npos) << boarding;
   EXPECT_NE(boarding.find("\"100520\""), std::string::npos) << boarding;
   const std::string alighting = after(out, "wait 85");
-  EXPECT_NE(alighting.find("vibrationIndex: 0\nvibrationIndex: 0\nvibrationIndex: 0\n语音合成：开始合成\n"), std::string::npos)
+  EXPECT_NE(alighting.find("vibrationIndex: 0\nvibrationIndex: 0\nvibrationIndex: 0\n语音合成：开始合成\n"),
+            std::string::npos)
       << alighting;
   EXPECT_NE(alighting.find("\n该下车了！\n"), std::string::npos) << alighting;
   EXPECT_NE(alighting.find("\"距离RICHMOND TERR/NORTH ST还有1站\""), std::string::npos) << alighting;
@@ -164,8 +166,9 @@ TEST_F(BusriderProgramTest, SigtermEndsAScriptFromStandardInputCleanly) {
 // by a long press; each line comes out as it happens, even into a pipe.
 TEST_F(BusriderProgramTest, AScriptReachesTheCancelButtonTheStationRowsAndTheMapPicker) {
   testsupport::BusDataServer server;
-  ChildProcess run(program_, {"--script", "-", "--virtual-clock", "--server-clock",
-                              server.storeBase() + "/_control/time", "--screenshots", (dir_ / "shots").string()},
+  ChildProcess run(program_,
+                   {"--script", "-", "--virtual-clock", "--server-clock", server.storeBase() + "/_control/time",
+                    "--screenshots", (dir_ / "shots").string()},
                    env(server), dir_, true);
   ASSERT_TRUE(run.waitForOutput("== start", 60s)) << run.errors();
   run.write(
@@ -234,7 +237,8 @@ TEST_F(BusriderProgramTest, BadOptionsAndScriptsAreReportedAndHelpSaysWhatItDoes
   ChildProcess bad(program_, {"--scale", "10"}, {}, dir_);
   EXPECT_EQ(bad.wait(30s), 2);
   EXPECT_EQ(bad.errors(), "busrider: --scale needs a number from 0.5 to 4 (see busrider --help)\n");
-  ChildProcess missing(program_, {"--script", (dir_ / "nothing.script").string()}, env("http://127.0.0.1:9/x", 9), dir_);
+  ChildProcess missing(program_, {"--script", (dir_ / "nothing.script").string()}, env("http://127.0.0.1:9/x", 9),
+                       dir_);
   EXPECT_EQ(missing.wait(30s), 2);
   EXPECT_NE(missing.errors().find("busrider: cannot read the script"), std::string::npos) << missing.errors();
 }
@@ -307,7 +311,9 @@ TEST_F(BusriderProgramTest, ASlowOrSilentServerHoldsTheScriptNoLongerThanAReques
 // script front-end's output shows them as escapes, never raw.
 TEST_F(BusriderProgramTest, ControlsInNamesFromAServerNeverReachTheTerminalRaw) {
   testsupport::BusDataServer::Options options;
-  options.cityName = "Staten\x1b[31mIsland\x1b]0;owned\x07\x1b]52;c;SGVsbG8=\x07\rX\xc2\x9b" "2J\xc2\x85";
+  options.cityName =
+      "Staten\x1b[31mIsland\x1b]0;owned\x07\x1b]52;c;SGVsbG8=\x07\rX\xc2\x9b"
+      "2J\xc2\x85";
   testsupport::BusDataServer server(options);
   ChildProcess run(program_, {"--script", "-", "--virtual-clock"}, env(server), dir_, true);
   run.write("wait 2\ntap 选择城市\ntap 选择城市\noutline\ntap 完成\nback\noutline\n");
@@ -320,7 +326,8 @@ TEST_F(BusriderProgramTest, ControlsInNamesFromAServerNeverReachTheTerminalRaw) 
     EXPECT_EQ(out.find(raw), std::string::npos);
   }
   // The name as the console shows it, on the home screen's city button.
-  EXPECT_NE(after(run.output(), "back").find("Staten\\x1b[31mIsland\\x1b]0;owned\\x07\\x1b]52;c;SGVsbG8=\\x07\\x0dX\\u009b2J\\u0085"),
+  EXPECT_NE(after(run.output(), "back")
+                .find("Staten\\x1b[31mIsland\\x1b]0;owned\\x07\\x1b]52;c;SGVsbG8=\\x07\\x0dX\\u009b2J\\u0085"),
             std::string::npos)
       << after(run.output(), "back");
 }
@@ -344,17 +351,29 @@ TEST_F(BusriderProgramTest, WithoutAUsableHomeOrConfigTheProgramDoesNotStart) {
     int status;
     std::string error;
   } cases[] = {
-      {"a home that is a file", {{"BUSRIDER_HOME", (dir_ / "a file").string()}}, 1,
+      {"a home that is a file",
+       {{"BUSRIDER_HOME", (dir_ / "a file").string()}},
+       1,
        "busrider: the app home " + (dir_ / "a file").string() + " is not a folder\n"},
-      {"a home inside a file", {{"BUSRIDER_HOME", (dir_ / "a file" / "home").string()}}, 1,
+      {"a home inside a file",
+       {{"BUSRIDER_HOME", (dir_ / "a file" / "home").string()}},
+       1,
        "busrider: the app home " + (dir_ / "a file" / "home").string() + " cannot be made (Not a directory)\n"},
-      {"a home where nothing can be made", {{"BUSRIDER_HOME", "/proc/busrider-home"}}, 1,
+      {"a home where nothing can be made",
+       {{"BUSRIDER_HOME", "/proc/busrider-home"}},
+       1,
        "busrider: the app home /proc/busrider-home cannot be made ("},
-      {"a home another busrider holds", {{"BUSRIDER_HOME", held.string()}}, 1,
+      {"a home another busrider holds",
+       {{"BUSRIDER_HOME", held.string()}},
+       1,
        "busrider: the app home " + held.string() + " is in use by another busrider process\n"},
-      {"a config file that never ends", {{"BUSRIDER_CONFIG", "/dev/zero"}}, 2,
+      {"a config file that never ends",
+       {{"BUSRIDER_CONFIG", "/dev/zero"}},
+       2,
        "busrider: the config file /dev/zero is larger than 1 MB\n"},
-      {"a config file that is a folder", {{"BUSRIDER_CONFIG", dir_.string()}}, 2,
+      {"a config file that is a folder",
+       {{"BUSRIDER_CONFIG", dir_.string()}},
+       2,
        "busrider: the config file " + dir_.string() + " is a folder\n"},
   };
   for (const auto& c : cases) {
@@ -382,8 +401,9 @@ TEST_F(BusriderProgramTest, AConfigFileWithCrLfLineEndsIsRead) {
   testsupport::BusDataServer server;
   auto e = env(server);
   std::ofstream(dir_ / "busrider.conf", std::ios::binary)
-      << "# the servers\r\nBUSRIDER_DIRECTORY_URL1=" << e["BUSRIDER_DIRECTORY_URL1"] << "\r\nBUSRIDER_DIRECTORY_URL2="
-      << e["BUSRIDER_DIRECTORY_URL2"] << "\r\nBUSRIDER_STORE_HOST=" << e["BUSRIDER_STORE_HOST"] << "\r\n";
+      << "# the servers\r\nBUSRIDER_DIRECTORY_URL1=" << e["BUSRIDER_DIRECTORY_URL1"]
+      << "\r\nBUSRIDER_DIRECTORY_URL2=" << e["BUSRIDER_DIRECTORY_URL2"]
+      << "\r\nBUSRIDER_STORE_HOST=" << e["BUSRIDER_STORE_HOST"] << "\r\n";
   e.erase("BUSRIDER_DIRECTORY_URL1");
   e.erase("BUSRIDER_DIRECTORY_URL2");
   e.erase("BUSRIDER_STORE_HOST");

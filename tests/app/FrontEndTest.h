@@ -26,7 +26,8 @@ class FrontEndTest : public SearchTabsTest {
   }
   // Shows the network alert the app shows when it has no connection.
   static std::shared_ptr<platform::ui::AlertView> showAlert(std::vector<std::string> others = {}) {
-    auto alert = std::make_shared<platform::ui::AlertView>("提示", "网络连接出现问题", nullptr, "YES", std::move(others));
+    auto alert =
+        std::make_shared<platform::ui::AlertView>("提示", "网络连接出现问题", nullptr, "YES", std::move(others));
     alert->show();
     return alert;
   }

@@ -61,7 +61,8 @@ TEST_F(LaunchDemoTest, TheWholePathRuns) {
 TEST_F(LaunchDemoTest, EmptiedTablesAreFetchedAgainInsteadOfTrusted) {
   start();
   ASSERT_EQ(LaunchDemo::run(), 0);
-  for (const char* emptied : {"DELETE FROM line_info", "DELETE FROM ZD_XX", "DELETE FROM line_info; DELETE FROM ZD_XX"}) {
+  for (const char* emptied :
+       {"DELETE FROM line_info", "DELETE FROM ZD_XX", "DELETE FROM line_info; DELETE FROM ZD_XX"}) {
     exec(emptied);
     EXPECT_EQ(runAgain(), 0) << emptied;
     EXPECT_EQ(server_->count(Server::kStopsPath), 1) << emptied;

@@ -123,11 +123,14 @@ TEST_F(ScreenDriverTest, TheMouseBecomesTapsDragsAndControlTouches) {
 
   // A button is a control: its touch-down fires on the press, a release
   // outside it is no tap, a release inside it is.
-  auto button = std::make_shared<platform::ui::Button>(platform::ui::ButtonType::System, platform::Rect(10, 480, 100, 30));
+  auto button =
+      std::make_shared<platform::ui::Button>(platform::ui::ButtonType::System, platform::Rect(10, 480, 100, 30));
   std::vector<std::string> events;
   button->addTarget([&](platform::ui::Object*) { events.push_back("down"); }, platform::ui::ControlEvent::TouchDown);
-  button->addTarget([&](platform::ui::Object*) { events.push_back("up inside"); }, platform::ui::ControlEvent::TouchUpInside);
-  button->addTarget([&](platform::ui::Object*) { events.push_back("up outside"); }, platform::ui::ControlEvent::TouchUpOutside);
+  button->addTarget([&](platform::ui::Object*) { events.push_back("up inside"); },
+                    platform::ui::ControlEvent::TouchUpInside);
+  button->addTarget([&](platform::ui::Object*) { events.push_back("up outside"); },
+                    platform::ui::ControlEvent::TouchUpOutside);
   app_->window()->addSubview(button);
   touches.press({60, 495}, t);
   EXPECT_EQ(events, (std::vector<std::string>{"down"}));

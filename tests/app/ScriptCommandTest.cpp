@@ -55,8 +55,8 @@ TEST(ScriptCommandTest, ReadsEveryCommand) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.line);
     auto parsed = ScriptCommand::parse(c.line);
-    ASSERT_TRUE(std::holds_alternative<ScriptCommand>(parsed)) << c.line << ": "
-                                                              << std::get<ScriptCommand::Error>(parsed).message;
+    ASSERT_TRUE(std::holds_alternative<ScriptCommand>(parsed))
+        << c.line << ": " << std::get<ScriptCommand::Error>(parsed).message;
     const auto& cmd = std::get<ScriptCommand>(parsed);
     EXPECT_EQ(cmd.kind, c.kind) << c.line;
     EXPECT_EQ(cmd.text, c.text) << c.line;
@@ -103,8 +103,9 @@ TEST(ScriptCommandTest, BadLinesSayWhatIsWrong) {
 }
 
 TEST(ScriptCommandTest, TheEchoReadsBackAsTheSameCommand) {
-  for (const std::string line : {"tap 10 20", "longpress 10,20", "longpress \"1,2\"", "tap \"40 2\"", "tap \"a \\\"b\\\"\"", "drag 1 2 -3 4.5", "type S40",
-                                 "delete 2", "alert YES", "tab 站点", "wait 1.5", "screenshot a b.png", "back"}) {
+  for (const std::string line :
+       {"tap 10 20", "longpress 10,20", "longpress \"1,2\"", "tap \"40 2\"", "tap \"a \\\"b\\\"\"", "drag 1 2 -3 4.5",
+        "type S40", "delete 2", "alert YES", "tab 站点", "wait 1.5", "screenshot a b.png", "back"}) {
     const auto first = std::get<ScriptCommand>(ScriptCommand::parse(line));
     const auto again = std::get<ScriptCommand>(ScriptCommand::parse(first.describe()));
     EXPECT_EQ(again.describe(), first.describe()) << line;
@@ -126,8 +127,9 @@ TEST(CommandLineTest, ReadsTheOptions) {
   EXPECT_TRUE(script.virtualClock);
   EXPECT_EQ(script.screenshotDir, "build/demo");
   EXPECT_EQ(script.scale, 1.5);
-  EXPECT_EQ(ok({"--script", "-", "--virtual-clock", "--server-clock", "http://127.0.0.1:7082/_control/time"}).serverClock,
-            "http://127.0.0.1:7082/_control/time");
+  EXPECT_EQ(
+      ok({"--script", "-", "--virtual-clock", "--server-clock", "http://127.0.0.1:7082/_control/time"}).serverClock,
+      "http://127.0.0.1:7082/_control/time");
   EXPECT_FALSE(ok({}).exitAfterFirstFrame);
   EXPECT_TRUE(ok({"--exit-after-first-frame"}).exitAfterFirstFrame);
 
@@ -137,7 +139,8 @@ TEST(CommandLineTest, ReadsTheOptions) {
       {{"--scale", "2x"}, "--scale needs a number from 0.5 to 4"},
       {{"--virtual-clock"}, "--virtual-clock goes with --script"},
       {{"--screenshots"}, "--screenshots needs a folder"},
-      {{"--script", "-", "--server-clock", "http://127.0.0.1:1/_control/time"}, "--server-clock goes with --virtual-clock"},
+      {{"--script", "-", "--server-clock", "http://127.0.0.1:1/_control/time"},
+       "--server-clock goes with --virtual-clock"},
       {{"--script", "-", "--virtual-clock", "--server-clock", "/tmp/x"},
        "--server-clock needs the server's http:// time control address"},
       {{"--fast"}, "unknown option \"--fast\""},

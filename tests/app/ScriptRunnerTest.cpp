@@ -57,15 +57,17 @@ class ScriptRunnerTest : public FrontEndTest {
 
 TEST_F(ScriptRunnerTest, PrintsTheScreenAfterEachCommandAndWritesScreenshots) {
   std::filesystem::remove(shots_ / "s40.png");
-  const int failures = run(
-      "# search a line and open it\n"
-      "tap 请输入公交线路\n"
-      "type S40\n"
-      "screenshot s40.png\n"
-      "tap \"" "S40 SAINT GEORGE" "\"\n"
-      "back\n"
-      "tab 站点\n"
-      "outline\n");
+  const int failures =
+      run("# search a line and open it\n"
+          "tap 请输入公交线路\n"
+          "type S40\n"
+          "screenshot s40.png\n"
+          "tap \""
+          "S40 SAINT GEORGE"
+          "\"\n"
+          "back\n"
+          "tab 站点\n"
+          "outline\n");
   EXPECT_EQ(failures, 0) << err_.str();
   const std::string out = out_.str();
   EXPECT_EQ(out.rfind("== start\nWindow (0,0,320,568)", 0), 0u) << out.substr(0, 200);
@@ -80,15 +82,15 @@ TEST_F(ScriptRunnerTest, PrintsTheScreenAfterEachCommandAndWritesScreenshots) {
 }
 
 TEST_F(ScriptRunnerTest, BadLinesAreReportedWithTheirNumberAndTheScriptGoesOn) {
-  const int failures = run(
-      "tap 请输入公交线路\n"
-      "tpye S40\n"
-      "type \"S4\n"
-      "alert YES\n"
-      "tap 500 10\n"
-      "tap 不存在的站\n"
-      "type S40\n"
-      "tab 换乘\n");
+  const int failures =
+      run("tap 请输入公交线路\n"
+          "tpye S40\n"
+          "type \"S4\n"
+          "alert YES\n"
+          "tap 500 10\n"
+          "tap 不存在的站\n"
+          "type S40\n"
+          "tab 换乘\n");
   EXPECT_EQ(failures, 6);
   EXPECT_EQ(errors(), (std::vector<std::string>{
                           "script line 2: unknown command \"tpye\"",
@@ -104,9 +106,9 @@ TEST_F(ScriptRunnerTest, BadLinesAreReportedWithTheirNumberAndTheScriptGoesOn) {
 
 TEST_F(ScriptRunnerTest, AlertsArePrintedAndAnsweredByTitleOrIndex) {
   showAlert({"重试"});
-  const int failures = run(
-      "type S40\n"
-      "alert 重试\n");
+  const int failures =
+      run("type S40\n"
+          "alert 重试\n");
   EXPECT_EQ(failures, 1);
   EXPECT_EQ(errors().front(), "script line 1: type \"S40\": an alert is on show: press one of its buttons first");
   const std::string shown = "alert: 提示 / 网络连接出现问题 [YES] [重试]\n== 1: ";
@@ -135,7 +137,8 @@ TEST_F(ScriptRunnerTest, OnTheVirtualClockAWaitFiresTimersAndWaitsForBusyWorkThr
   auto& loop = platform::RunLoop::main();
   const auto start = loop.now();
   auto seconds = [&] { return std::chrono::duration<double>(loop.now() - start).count(); };
-  auto poller = platform::Timer::scheduled(platform::Seconds(5), true, [&](platform::Timer&) { ticks.push_back(seconds()); });
+  auto poller =
+      platform::Timer::scheduled(platform::Seconds(5), true, [&](platform::Timer&) { ticks.push_back(seconds()); });
   platform::Thread::detachNew("threadFun:", [&] {
     for (int i = 0; i < 3; ++i) {
       std::this_thread::sleep_for(std::chrono::milliseconds(30));  // a request
@@ -195,7 +198,8 @@ TEST_F(ScriptRunnerTest, TheBusDataServersClockFollowsTheVirtualClock) {
   const auto start = loop.now();
   std::vector<std::pair<double, double>> seen;  // app seconds, server seconds after 08:00
   auto poller = platform::Timer::scheduled(platform::Seconds(5), true, [&](platform::Timer&) {
-    seen.emplace_back(std::chrono::duration<double>(loop.now() - start).count(), server.server().timeOfDay() - 8 * 3600);
+    seen.emplace_back(std::chrono::duration<double>(loop.now() - start).count(),
+                      server.server().timeOfDay() - 8 * 3600);
   });
   auto ticker = platform::Timer::scheduled(platform::Seconds(0.3), true, [](platform::Timer&) {});
   EXPECT_EQ(run("wait 61\n", [&](platform::Seconds step) { EXPECT_TRUE(clock.advance(step)); }), 0) << err_.str();
@@ -313,11 +317,11 @@ TEST_F(ScriptRunnerTest, TapReachesTheCancelButtonAndLongPressFindsPointsAndText
   EXPECT_EQ(after(2).find("(screen unchanged)"), std::string::npos);
 
   out_.str("");
-  const int failures = run(
-      "longpress 160,300\n"
-      "longpress 请输入公交线路\n"
-      "longpress 不存在的站\n"
-      "longpress 400,10\n");
+  const int failures =
+      run("longpress 160,300\n"
+          "longpress 请输入公交线路\n"
+          "longpress 不存在的站\n"
+          "longpress 400,10\n");
   EXPECT_EQ(errors(), (std::vector<std::string>{
                           "script line 3: longpress \"不存在的站\": no view on screen shows that text",
                           "script line 4: longpress 400,10: the point is off the screen (320 x 568)",

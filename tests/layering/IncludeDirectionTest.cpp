@@ -24,10 +24,9 @@ std::string layerOf(const std::string& relative) {
 }
 
 const std::map<std::string, std::set<std::string>>& allowed() {
-  static const std::set<std::string> platform = {"platform/core",  "platform/sql",      "platform/net",
-                                                 "platform/graphics", "platform/ui",   "platform/map",
-                                                 "platform/location", "platform/speech", "platform/sound",
-                                                 "platform/web"};
+  static const std::set<std::string> platform = {
+      "platform/core", "platform/sql",      "platform/net",    "platform/graphics", "platform/ui",
+      "platform/map",  "platform/location", "platform/speech", "platform/sound",    "platform/web"};
   auto with = [](std::set<std::string> base, std::initializer_list<std::string> more) {
     base.insert(more.begin(), more.end());
     return base;

@@ -5,8 +5,8 @@
 #include "platform/map/MapGeometry.h"
 
 using lines::LineBusMapViewCtrl;
-using rows::RouteAnnotation;
 using platform::map::MapView;
+using rows::RouteAnnotation;
 
 namespace {
 

@@ -12,8 +12,7 @@ using platform::ui::TableViewCellAccessoryType;
 
 namespace {
 
-const std::string kS40Out =
-    "S40 5 ST/AMAZON FULFILLMENT CENTER-CHELSEA AV/BLOOMFIELD AV-SAINT GEORGE FERRY/RAMP D";
+const std::string kS40Out = "S40 5 ST/AMAZON FULFILLMENT CENTER-CHELSEA AV/BLOOMFIELD AV-SAINT GEORGE FERRY/RAMP D";
 const std::string kS40Back =
     "S40 SAINT GEORGE FERRY/RAMP D S40 & S90-RICHMOND TERR/SAINT GEORGE FERRY-5 ST/AMAZON FULFILLMENT CENTER";
 
@@ -289,31 +288,29 @@ TEST_F(LineQueryViewCtrlTest, Snapshots) {
   // along the direction chosen (worked out from the stop table's file).
   EXPECT_EQ(visibleTexts(history()),
             (std::vector<std::string>{
-                kS40Out,
-                "S42 SAINT GEORGE FERRY/RAMP D S42 & S52-BAY ST/NICK LAPORTE PL-CLYDE PL/ARNOLD ST",
+                kS40Out, "S42 SAINT GEORGE FERRY/RAMP D S42 & S52-BAY ST/NICK LAPORTE PL-CLYDE PL/ARNOLD ST",
                 "S59 MAIN ST/AMBOY RD-MAIN ST/HYLAN BLVD-PORT RICHMOND AV/RICHMOND TERR",
-                "SIM1 ELTINGVILLE/TRANSIT CENTER-RICHMOND AV/BARLOW AV-6 AV/WEST HOUSTON ST",
-                "清空历史记录"}));
+                "SIM1 ELTINGVILLE/TRANSIT CENTER-RICHMOND AV/BARLOW AV-6 AV/WEST HOUSTON ST", "清空历史记录"}));
   EXPECT_TRUE(app_->showsText("\"最近搜索\""));
   EXPECT_TRUE(app_->writeSnapshot(snapshotPath("line-search-history.png")));
 
   search("S5");
   // S51 to S59 both ways (no S50, no S58): 16 rows, the first twelve on screen.
   EXPECT_EQ(results().numberOfRowsInSection(0), 16);
-  EXPECT_EQ(visibleTexts(results()),
-            (std::vector<std::string>{
-                "S51 LINCOLN AV/RICHMOND RD-MIDLAND AV/RICHMOND RD-SAINT GEORGE FERRY/RAMP B",
-                "S51 SAINT GEORGE FERRY/RAMP B S51 & S81-BAY ST/NICK LAPORTE PL-LINCOLN AV/RICHMOND RD",
-                "S52 SEAVIEW AV/NUGENT AV-SEAVIEW AV/OLYMPIA BLVD-SAINT GEORGE FERRY/RAMP D",
-                "S52 SAINT GEORGE FERRY/RAMP D S42 & S52-BAY ST/NICK LAPORTE PL-SEAVIEW AV/NUGENT AV",
-                "S53 RICHMOND TERR/PARK AV-PORT RICHMOND AV/ANN ST-4 AV/86 ST",
-                "S53 4 AV/86 ST-4 AV/90 ST-PORT RICHMOND AV/RICHMOND TERR",
-                "S54 HYLAN BLVD/RICHMOND AV (LOT)-HYLAN BLVD/WINCHESTER AV-BROADWAY/RICHMOND TERR",
-                "S54 BROADWAY/RICHMOND TERR-BROADWAY/WAYNE ST-HYLAN BLVD/RICHMOND AV",
-                "S55 BLOOMINGDALE RD/VETERANS RD EAST-BLOOMINGDALE RD/SHIEL AV-MARSH AV/RING RD",
-                "S55 MARSH AV/RING RD-MARSH AV/ELMWOOD PARK DR-BLOOMINGDALE RD/VETERANS RD EAST",
-                "S56 LUTEN AV/EYLANDT ST-HYLAN BLVD/LUTEN AV-MARSH AV/RING RD",
-                "S56 MARSH AV/RING RD-MARSH AV/ELMWOOD PARK DR-EYLENDT ST/ LUTEN AV"}));
+  EXPECT_EQ(
+      visibleTexts(results()),
+      (std::vector<std::string>{"S51 LINCOLN AV/RICHMOND RD-MIDLAND AV/RICHMOND RD-SAINT GEORGE FERRY/RAMP B",
+                                "S51 SAINT GEORGE FERRY/RAMP B S51 & S81-BAY ST/NICK LAPORTE PL-LINCOLN AV/RICHMOND RD",
+                                "S52 SEAVIEW AV/NUGENT AV-SEAVIEW AV/OLYMPIA BLVD-SAINT GEORGE FERRY/RAMP D",
+                                "S52 SAINT GEORGE FERRY/RAMP D S42 & S52-BAY ST/NICK LAPORTE PL-SEAVIEW AV/NUGENT AV",
+                                "S53 RICHMOND TERR/PARK AV-PORT RICHMOND AV/ANN ST-4 AV/86 ST",
+                                "S53 4 AV/86 ST-4 AV/90 ST-PORT RICHMOND AV/RICHMOND TERR",
+                                "S54 HYLAN BLVD/RICHMOND AV (LOT)-HYLAN BLVD/WINCHESTER AV-BROADWAY/RICHMOND TERR",
+                                "S54 BROADWAY/RICHMOND TERR-BROADWAY/WAYNE ST-HYLAN BLVD/RICHMOND AV",
+                                "S55 BLOOMINGDALE RD/VETERANS RD EAST-BLOOMINGDALE RD/SHIEL AV-MARSH AV/RING RD",
+                                "S55 MARSH AV/RING RD-MARSH AV/ELMWOOD PARK DR-BLOOMINGDALE RD/VETERANS RD EAST",
+                                "S56 LUTEN AV/EYLANDT ST-HYLAN BLVD/LUTEN AV-MARSH AV/RING RD",
+                                "S56 MARSH AV/RING RD-MARSH AV/ELMWOOD PARK DR-EYLENDT ST/ LUTEN AV"}));
   EXPECT_TRUE(app_->showsText("\"您要找的是不是\""));
   EXPECT_TRUE(app_->writeSnapshot(snapshotPath("line-search-results.png")));
 }

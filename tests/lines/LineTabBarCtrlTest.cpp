@@ -16,9 +16,7 @@ namespace {
 class LineTabBarCtrlTest : public LineDetailTest {
  protected:
   std::string departText(int64_t lineCode, int64_t sxx) {
-    return bus_.server()
-        .departReply("xl=" + std::to_string(lineCode) + "&sxx=" + std::to_string(sxx))
-        .value_or("");
+    return bus_.server().departReply("xl=" + std::to_string(lineCode) + "&sxx=" + std::to_string(sxx)).value_or("");
   }
   // Lets the work threads that do not sleep finish and hand over.
   void finishThreads() {

@@ -108,26 +108,42 @@ TEST_F(LineTableViewCtrl2Test, AMarkFiresOnceWhenTheBusIsOneToNStopsBeforeItAndN
     std::vector<Step> steps;
   };
   const std::vector<Case> cases = {
-      {"direction 0, one stop ahead: the next stop is the marked one", 10, 0, 1, 4, -1,
+      {"direction 0, one stop ahead: the next stop is the marked one",
+       10,
+       0,
+       1,
+       4,
+       -1,
        {{3, "", ""}, {4, kBoard, "距离站5还有1站"}, {4, "", ""}, {5, "", ""}}},
-      {"direction 1, N 2, two stops before the alighting stop, which the text names", 12, 1, 2, -1, 7,
+      {"direction 1, N 2, two stops before the alighting stop, which the text names",
+       12,
+       1,
+       2,
+       -1,
+       7,
        {{8, "", ""}, {7, kAlight, "距离站5还有2站"}, {6, "", ""}}},
       {"direction 1, boarding", 10, 1, 1, 5, -1, {{7, "", ""}, {6, kBoard, "距离站5还有1站"}, {5, "", ""}}},
-      {"a stop skipped between two polls still fires, counting the stops left", 10, 0, 2, 6, -1,
+      {"a stop skipped between two polls still fires, counting the stops left",
+       10,
+       0,
+       2,
+       6,
+       -1,
        {{3, "", ""}, {6, kBoard, "距离站7还有1站"}, {7, "", ""}}},
-      {"direction 0, N 3, exactly three stops before", 10, 0, 3, 6, -1,
-       {{3, "", ""}, {4, kBoard, "距离站7还有3站"}}},
+      {"direction 0, N 3, exactly three stops before", 10, 0, 3, 6, -1, {{3, "", ""}, {4, kBoard, "距离站7还有3站"}}},
       {"direction 0, N 3, first seen one stop before", 10, 0, 3, 6, -1, {{6, kBoard, "距离站7还有1站"}}},
-      {"direction 0, N 2, exactly two stops before", 10, 0, 2, 6, -1,
-       {{4, "", ""}, {5, kBoard, "距离站7还有2站"}}},
-      {"direction 1, N 3, exactly three stops before", 10, 1, 3, -1, 4,
-       {{10, "", ""}, {9, kAlight, "距离站6还有3站"}}},
-      {"direction 1, N 3, first seen two stops before", 10, 1, 3, 5, -1,
-       {{7, kBoard, "距离站5还有2站"}, {6, "", ""}}},
+      {"direction 0, N 2, exactly two stops before", 10, 0, 2, 6, -1, {{4, "", ""}, {5, kBoard, "距离站7还有2站"}}},
+      {"direction 1, N 3, exactly three stops before", 10, 1, 3, -1, 4, {{10, "", ""}, {9, kAlight, "距离站6还有3站"}}},
+      {"direction 1, N 3, first seen two stops before", 10, 1, 3, 5, -1, {{7, kBoard, "距离站5还有2站"}, {6, "", ""}}},
       {"direction 1, N 2, first seen one stop before", 10, 1, 2, 5, -1, {{6, kBoard, "距离站5还有1站"}}},
       {"a bus at or past the marked stop fires nothing", 10, 0, 3, 4, -1, {{5, "", ""}, {7, "", ""}, {9, "", ""}}},
       {"the first stop never fires", 10, 0, 1, 0, -1, {{1, "", ""}, {2, "", ""}}},
-      {"boarding first, one reminder a pass", 10, 0, 2, 5, 6,
+      {"boarding first, one reminder a pass",
+       10,
+       0,
+       2,
+       5,
+       6,
        {{5, kBoard, "距离站6还有1站"}, {5, kAlight, "距离站7还有2站"}, {5, "", ""}}},
       {"marks beyond the stops do nothing", 10, 0, 3, 25, 10, {{8, "", ""}, {9, "", ""}}},
   };
@@ -173,8 +189,8 @@ TEST_F(LineTableViewCtrl2Test, TheMarksStandOnTheirStopsAndTheChosenBusAloneIsPl
   EXPECT_EQ(printed(kBoard) + printed(kAlight), 0);
 
   ridePoll({bus(302, 0, 3), bus(301, 0, 5, 0.5)});
-  const auto at = LineTableViewCtrl2::getPointBetweenTwoPoint_pt2_rate((*ride_->_stationPoint)[4],
-                                                                      (*ride_->_stationPoint)[5], 0.5);
+  const auto at =
+      LineTableViewCtrl2::getPointBetweenTwoPoint_pt2_rate((*ride_->_stationPoint)[4], (*ride_->_stationPoint)[5], 0.5);
   EXPECT_DOUBLE_EQ(ride_->_busView->frame().midX(), at.x);
   EXPECT_DOUBLE_EQ(ride_->_busView->frame().maxY(), at.y);
   auto label = std::dynamic_pointer_cast<platform::ui::Label>(ride_->_busView->subviews().at(0));
@@ -280,8 +296,8 @@ TEST_F(LineTableViewCtrl2Test, RidingTowardsAMarkRemindsOnceWithTextSoundsAndSpe
     }
     ASSERT_EQ(printed(fired), 1) << consoleText();
     EXPECT_EQ(mark - passedThen, offStaNum) << "the bus stops at every stop: exactly N before";
-    const std::string text = "距离" + *line.stations[static_cast<size_t>(mark)].stationName + "还有" +
-                             std::to_string(offStaNum) + "站";
+    const std::string text =
+        "距离" + *line.stations[static_cast<size_t>(mark)].stationName + "还有" + std::to_string(offStaNum) + "站";
     EXPECT_EQ(ride_->_waitHUD->labelText, text);
     EXPECT_TRUE(overlayShown(text));
     EXPECT_TRUE(app_->showsText(text));

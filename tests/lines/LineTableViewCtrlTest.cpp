@@ -54,7 +54,16 @@ TEST_F(LineTableViewCtrlTest, TheStopsSnakeFiveARowInAScrollingAreaThatClearsThe
       {5, {{53, 53}, {106, 53}, {159, 53}, {212, 53}, {265, 53}}, 106},
       {7, {{53, 53}, {106, 53}, {159, 53}, {212, 53}, {265, 53}, {267, 132}, {214, 132}}, 185},
       {10,
-       {{53, 53}, {106, 53}, {159, 53}, {212, 53}, {265, 53}, {265, 132}, {212, 132}, {159, 132}, {106, 132}, {53, 132}},
+       {{53, 53},
+        {106, 53},
+        {159, 53},
+        {212, 53},
+        {265, 53},
+        {265, 132},
+        {212, 132},
+        {159, 132},
+        {106, 132},
+        {53, 132}},
        185},
       {12, {}, 264},
   };
@@ -80,9 +89,8 @@ TEST_F(LineTableViewCtrlTest, ABusStandsBetweenItsTwoStopsAndStraightDownOnASlan
     Point at;
   };
   const std::vector<Case> cases = {
-      {a, b, 0.5, {79.5, 53}}, {c, d, 0.5, {265, 92.5}}, {c, e, 0.5, {265, 92.5}},
-      {a, b, 0, a},            {a, b, 1, b},             {c, e, 1, {265, 132}},
-      {a, a, 0.5, {0, 0}},
+      {a, b, 0.5, {79.5, 53}}, {c, d, 0.5, {265, 92.5}}, {c, e, 0.5, {265, 92.5}}, {a, b, 0, a}, {a, b, 1, b},
+      {c, e, 1, {265, 132}},   {a, a, 0.5, {0, 0}},
   };
   for (const auto& k : cases)
     EXPECT_EQ(LineTableViewCtrl::getPointBetweenTwoPoint_pt2_rate(k.p1, k.p2, k.t), k.at) << k.t;
@@ -146,7 +154,7 @@ TEST_F(LineTableViewCtrlTest, BusViewsArePlacedByTheirStopsAndReusedFromPollToPo
     style.font = font;
     EXPECT_LE(platform::TextLayout::measure(number, style, 0).width, placed.width());
     EXPECT_GE(font.pointSize, 5.0);
-    EXPECT_EQ(font.pointSize < 10.0, number.size() > 5);
+    EXPECT_EQ(font.pointSize<10.0, number.size()> 5);
   }
   code->setText("501");
   // Past the last stop, at the first stop going the other way, k out of 1..n: not placed.

@@ -63,9 +63,9 @@ TEST_F(ReminderSequenceTest, ThreeSoundsOneSecondApartThenTheTextIsSpokenOnce) {
     SystemSoundID sound;
     bool speaks;
   } cases[] = {
-      {0, 0, kSystemSoundAlert, true},    // never set: alert sound, speech
-      {1, 1, kSystemSoundVibrate, true},  // vibration on
-      {2, 1, kSystemSoundAlert, true},    // vibration off
+      {0, 0, kSystemSoundAlert, true},     // never set: alert sound, speech
+      {1, 1, kSystemSoundVibrate, true},   // vibration on
+      {2, 1, kSystemSoundAlert, true},     // vibration off
       {1, 2, kSystemSoundVibrate, false},  // speech off
   };
   for (const auto& c : cases) {

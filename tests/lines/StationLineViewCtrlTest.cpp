@@ -61,8 +61,8 @@ TEST_F(StationLineViewCtrlTest, ListsTheLinesThroughTheStopUnderItsHeader) {
   EXPECT_EQ(cell->textLabel()->font(), platform::Font::fontWithName("Helvetica", 12.0));
   const auto& first = screen->_lineList.front();
   ASSERT_TRUE(first.secondStation);
-  EXPECT_EQ(cell->textLabel()->text(), *first.lineName + " " + *first.beginStation + "-" + *first.secondStation +
-                                           "-" + *first.endStation);
+  EXPECT_EQ(cell->textLabel()->text(),
+            *first.lineName + " " + *first.beginStation + "-" + *first.secondStation + "-" + *first.endStation);
 }
 
 TEST_F(StationLineViewCtrlTest, EachDirectionIsARowThatOpensTheContainerInItsDirection) {
@@ -126,20 +126,19 @@ TEST_F(StationLineViewCtrlTest, Snapshot) {
   // the stop after it and its last stop.
   EXPECT_TRUE(app_->showsText("\"ELTINGVILLE/TRANSIT CENTER-共37条线路\"")) << app_->outline();
   EXPECT_EQ(screen->_tableResult->numberOfRowsInSection(0), 37);
-  EXPECT_EQ(
-      visibleTexts(*screen->_tableResult),
-      (std::vector<std::string>{
-          "S55 BLOOMINGDALE RD/VETERANS RD EAST-BLOOMINGDALE RD/SHIEL AV-MARSH AV/RING RD",
-          "S55 MARSH AV/RING RD-MARSH AV/ELMWOOD PARK DR-BLOOMINGDALE RD/VETERANS RD EAST",
-          "S56 LUTEN AV/EYLANDT ST-HYLAN BLVD/LUTEN AV-MARSH AV/RING RD",
-          "S56 MARSH AV/RING RD-MARSH AV/ELMWOOD PARK DR-EYLENDT ST/ LUTEN AV",
-          "S59 MAIN ST/AMBOY RD-MAIN ST/HYLAN BLVD-PORT RICHMOND AV/RICHMOND TERR",
-          "S59 RICHMOND TERR/PORT RICHMOND AV-PORT RICHMOND AV/ANN ST-MAIN ST/AMBOY RD",
-          "S74 BRICKTOWN MALL/SHOPPING CENTER-ARTHUR KILL RD/VETERANS RD WEST-SAINT GEORGE FERRY/RAMP C",
-          "S74 SAINT GEORGE FERRY/RAMP B S74 & S84-BAY ST/NICK LAPORTE PL-BRICKTOWN MALL/SHOPPING CENTER",
-          "S79-SBS MARSH AV/RING RD-STATEN ISLAND MALL AT RING RD/MACYS-4 AV/86 ST",
-          "S79-SBS 4 AV/86 ST-92 ST/FORT HAMILTON PKWY-MARSH AV/RING RD",
-          "S84 SAINT GEORGE FERRY/RAMP B S74 & S84-BAY ST/VICTORY BLVD-BRICKTOWN MALL/SHOPPING CENTER"}));
+  EXPECT_EQ(visibleTexts(*screen->_tableResult),
+            (std::vector<std::string>{
+                "S55 BLOOMINGDALE RD/VETERANS RD EAST-BLOOMINGDALE RD/SHIEL AV-MARSH AV/RING RD",
+                "S55 MARSH AV/RING RD-MARSH AV/ELMWOOD PARK DR-BLOOMINGDALE RD/VETERANS RD EAST",
+                "S56 LUTEN AV/EYLANDT ST-HYLAN BLVD/LUTEN AV-MARSH AV/RING RD",
+                "S56 MARSH AV/RING RD-MARSH AV/ELMWOOD PARK DR-EYLENDT ST/ LUTEN AV",
+                "S59 MAIN ST/AMBOY RD-MAIN ST/HYLAN BLVD-PORT RICHMOND AV/RICHMOND TERR",
+                "S59 RICHMOND TERR/PORT RICHMOND AV-PORT RICHMOND AV/ANN ST-MAIN ST/AMBOY RD",
+                "S74 BRICKTOWN MALL/SHOPPING CENTER-ARTHUR KILL RD/VETERANS RD WEST-SAINT GEORGE FERRY/RAMP C",
+                "S74 SAINT GEORGE FERRY/RAMP B S74 & S84-BAY ST/NICK LAPORTE PL-BRICKTOWN MALL/SHOPPING CENTER",
+                "S79-SBS MARSH AV/RING RD-STATEN ISLAND MALL AT RING RD/MACYS-4 AV/86 ST",
+                "S79-SBS 4 AV/86 ST-92 ST/FORT HAMILTON PKWY-MARSH AV/RING RD",
+                "S84 SAINT GEORGE FERRY/RAMP B S74 & S84-BAY ST/VICTORY BLVD-BRICKTOWN MALL/SHOPPING CENTER"}));
   EXPECT_TRUE(app_->writeSnapshot(snapshotPath("station-lines.png")));
 }
 

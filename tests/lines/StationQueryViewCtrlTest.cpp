@@ -64,8 +64,7 @@ TEST_F(StationQueryViewCtrlTest, TypingListsTheDistinctStopNamesThatContainTheTe
 
   // Deleting the whole text lists every distinct stop name.
   app_->deleteBackward(11);
-  EXPECT_EQ(results().numberOfRowsInSection(0),
-            std::stoi(column("SELECT count(DISTINCT zdname) FROM ZD_XX").at(0)));
+  EXPECT_EQ(results().numberOfRowsInSection(0), std::stoi(column("SELECT count(DISTINCT zdname) FROM ZD_XX").at(0)));
 }
 
 TEST_F(StationQueryViewCtrlTest, TypedTextIsBoundNeverPastedIntoTheQuery) {
@@ -173,12 +172,12 @@ TEST_F(StationQueryViewCtrlTest, Snapshots) {
   // 191 distinct stop names hold "RICHMOND"; they come in the order the stop
   // table lists them (counted and listed from the stop table's file).
   EXPECT_EQ(results().numberOfRowsInSection(0), 191);
-  EXPECT_EQ(visibleTexts(results()),
-            (std::vector<std::string>{"RICHMOND TERR/SOUTH AV", "RICHMOND TERR/POST LN", "RICHMOND TERR/ANDROS AV",
-                                      "RICHMOND TERR/HARBOR RD", "RICHMOND TERR/UNION AV", "RICHMOND TERR/VAN PELT AV",
-                                      "RICHMOND TERR/SIMONSON AV", "RICHMOND TERR/HOUSEMAN AV",
-                                      "RICHMOND TERR/GRANITE AV", "RICHMOND TERR/MORNINGSTAR RD",
-                                      "RICHMOND TERR/JOHN ST", "RICHMOND TERR/NICHOLAS AV"}));
+  EXPECT_EQ(
+      visibleTexts(results()),
+      (std::vector<std::string>{"RICHMOND TERR/SOUTH AV", "RICHMOND TERR/POST LN", "RICHMOND TERR/ANDROS AV",
+                                "RICHMOND TERR/HARBOR RD", "RICHMOND TERR/UNION AV", "RICHMOND TERR/VAN PELT AV",
+                                "RICHMOND TERR/SIMONSON AV", "RICHMOND TERR/HOUSEMAN AV", "RICHMOND TERR/GRANITE AV",
+                                "RICHMOND TERR/MORNINGSTAR RD", "RICHMOND TERR/JOHN ST", "RICHMOND TERR/NICHOLAS AV"}));
   EXPECT_TRUE(app_->writeSnapshot(snapshotPath("station-search-results.png")));
 }
 

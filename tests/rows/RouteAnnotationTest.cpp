@@ -3,10 +3,10 @@
 #include "AppTest.h"
 #include "rows/RouteAnnotation.h"
 
-using rows::RouteAnnotation;
-using rows::RouteMapKind;
-using rows::routeAnnotationView;
 using platform::map::MapView;
+using rows::RouteAnnotation;
+using rows::routeAnnotationView;
+using rows::RouteMapKind;
 
 namespace {
 
@@ -50,7 +50,8 @@ TEST_F(RouteAnnotationTest, TheViewFollowsTheTypeAndTheMap) {
       {std::nullopt, RouteMapKind::LineMap, nullptr, nullptr, false},
   };
   for (const auto& c : cases) {
-    const std::string what = std::to_string(c.type.value_or(-99)) + (c.kind == RouteMapKind::LineMap ? " line" : " route");
+    const std::string what =
+        std::to_string(c.type.value_or(-99)) + (c.kind == RouteMapKind::LineMap ? " line" : " route");
     SCOPED_TRACE(what);
     auto a = point(c.type);
     auto v = routeAnnotationView(*map_, a, c.kind);

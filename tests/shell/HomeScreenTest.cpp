@@ -1,18 +1,18 @@
 #include <gtest/gtest.h>
 
 #include "ShellTest.h"
+#include "lines/SearchTabViewCtrl.h"
 #include "platform/core/DeviceId.h"
 #include "platform/graphics/Image.h"
 #include "platform/ui/CollectionView.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/Responder.h"
 #include "shell/CityViewCtrl.h"
 #include "shell/SettingViewCtrl.h"
 #include "shell/VersionCheck.h"
 #include "shell/WebViewCtrl.h"
 #include "trip/screens/BusTabBarCtrl.h"
 #include "trip/screens/TripPlannerViewCtrl.h"
-#include "lines/SearchTabViewCtrl.h"
-#include "platform/ui/Responder.h"
 
 using data::ConstData;
 using data::InterfaceBean;
@@ -29,7 +29,8 @@ class HomeScreenTest : public ShellTest {
   std::shared_ptr<ui::ViewController> top() { return app_->topViewController(); }
   bool tapGridEntry(const std::string& title) {
     for (size_t i = 0; i < screen_->_interfaceList.size(); ++i)
-      if (screen_->_interfaceList[i]->title == title) return app_->tapItem(*screen_->_colletView, {0, static_cast<int>(i)});
+      if (screen_->_interfaceList[i]->title == title)
+        return app_->tapItem(*screen_->_colletView, {0, static_cast<int>(i)});
     return false;
   }
   static std::shared_ptr<InterfaceBean> stored(std::optional<std::string> title, std::optional<std::string> icon,
@@ -250,13 +251,14 @@ TEST(VersionCheckTest, StoreAgainstInstalledVersion) {
     const char* installed;
     V verdict;
   } cases[] = {
-      {"1.5", "1.5", V::Nothing},   {"1.10", "1.9", V::Newer},    {"1.5", "1.10", V::Older},
-      {"2.0", "1.5", V::Newer},     {"1.4", "2.0", V::Nothing},   {"2", "1.5", V::Nothing},
-      {"1.3", "1.2.5", V::Newer},   {"1.2.10", "1.2.9", V::Newer}, {"1.2.9", "1.2.10", V::Older},
-      {"1.05", "1.5", V::Nothing},  {"1.5.0", "1.5", V::Nothing}, {"1.5.1", "1.5", V::Newer},
-      {" 3.x", "2.9", V::Newer},    {"1.0.0", "1.0.0", V::Nothing}, {"a.b", "1.0", V::Nothing},
+      {"1.5", "1.5", V::Nothing},  {"1.10", "1.9", V::Newer},      {"1.5", "1.10", V::Older},
+      {"2.0", "1.5", V::Newer},    {"1.4", "2.0", V::Nothing},     {"2", "1.5", V::Nothing},
+      {"1.3", "1.2.5", V::Newer},  {"1.2.10", "1.2.9", V::Newer},  {"1.2.9", "1.2.10", V::Older},
+      {"1.05", "1.5", V::Nothing}, {"1.5.0", "1.5", V::Nothing},   {"1.5.1", "1.5", V::Newer},
+      {" 3.x", "2.9", V::Newer},   {"1.0.0", "1.0.0", V::Nothing}, {"a.b", "1.0", V::Nothing},
   };
-  for (const auto& c : cases) EXPECT_EQ(VersionCheck::compare(c.store, c.installed), c.verdict) << c.store << " vs " << c.installed;
+  for (const auto& c : cases)
+    EXPECT_EQ(VersionCheck::compare(c.store, c.installed), c.verdict) << c.store << " vs " << c.installed;
   EXPECT_EQ(VersionCheck::leadingInteger("  -12x"), -12);
   EXPECT_EQ(VersionCheck::leadingInteger(""), 0);
   EXPECT_GT(VersionCheck::leadingInteger(std::string(400, '9')), 0) << "no overflow";

@@ -35,7 +35,8 @@ class ScreensTest : public ShellTest {
   }
   bool tapGridEntry(const std::string& title) {
     for (size_t i = 0; i < screen_->_interfaceList.size(); ++i)
-      if (screen_->_interfaceList[i]->title == title) return app_->tapItem(*screen_->_colletView, {0, static_cast<int>(i)});
+      if (screen_->_interfaceList[i]->title == title)
+        return app_->tapItem(*screen_->_colletView, {0, static_cast<int>(i)});
     return false;
   }
   bool overlayShows(const std::string& text) {

@@ -18,9 +18,8 @@ BusDataServer::BusDataServer(Options options) {
   o.advertisedHost = "127.0.0.1";
   o.directoryHosts = {"127.0.0.1"};
   o.directoryPort = o.queryPort = o.realtimePort = o.storePort = 0;
-  o.cityCode = options.cityCode != 0
-                   ? options.cityCode
-                   : platform::Config::instance().getInteger("BUSRIDER_HOME_CITY_CODE", o.cityCode);
+  o.cityCode = options.cityCode != 0 ? options.cityCode
+                                     : platform::Config::instance().getInteger("BUSRIDER_HOME_CITY_CODE", o.cityCode);
   o.cityName = options.cityName;
   o.dataVersion = options.dataVersion;
   o.adVersion = options.adVersion;

@@ -50,7 +50,7 @@ class BusDataServer {
     std::string dataVersion = "1";
     std::string adVersion = "1";
     std::string appVersion = "1.0.0";
-    std::string trackViewUrl;            // store page of the lookup; empty: a page of the server
+    std::string trackViewUrl;  // store page of the lookup; empty: a page of the server
     // How long a Delay fault holds its reply: past the app's 10-second
     // time-outs by default; tests of a short client time-out set less.
     platform::Seconds faultDelay{12.0};

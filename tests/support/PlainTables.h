@@ -48,9 +48,9 @@ inline std::vector<std::string> rowTexts(platform::sql::Connection& db, const st
     std::string row;
     for (int i = 0; i < st.columnCount(); ++i) {
       if (i) row += "|";
-      row += st.isNull(i)                                          ? "NULL"
+      row += st.isNull(i)                                         ? "NULL"
              : st.type(i) == platform::sql::Statement::Type::Real ? exactNumber(st.real(i))
-                                                                   : st.text(i);
+                                                                  : st.text(i);
     }
     out.push_back(row);
   }

@@ -15,7 +15,7 @@ using Json = nlohmann::ordered_json;  // keeps the key order of the shared files
 
 // Route letters of the copies: copy 0 keeps the network's own "S".
 constexpr const char* kRoutes[] = {"S", "B", "M", "Q", "BX", "X", "BM", "QM", "D", "E",
-                                   "F", "G", "H", "J", "K", "L", "N", "P", "R", "T"};
+                                   "F", "G", "H", "J", "K",  "L", "N",  "P",  "R", "T"};
 constexpr int kRouteCount = sizeof kRoutes / sizeof kRoutes[0];
 
 Json readJson(const std::filesystem::path& file) {

@@ -92,8 +92,8 @@ class SearchTabsTest : public ScreenTest {
   }
   // Opens the container with the tab of `index` selected.
   void open(int index = 0) {
-    tabs_ = std::dynamic_pointer_cast<platform::ui::TabBarController>(
-        platform::ui::ScreenRegistry::make("BusTabBarCtrl"));
+    tabs_ =
+        std::dynamic_pointer_cast<platform::ui::TabBarController>(platform::ui::ScreenRegistry::make("BusTabBarCtrl"));
     ASSERT_TRUE(tabs_);
     nav_ = platform::ui::NavigationController::withRoot(tabs_);
     app_ = std::make_unique<platform::ui::App>(nav_);

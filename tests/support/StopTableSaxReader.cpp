@@ -123,13 +123,20 @@ class Handler : public json::json_sax_t {
       if (kind == Kind::Text) return std::move(text_);
       return std::nullopt;
     };
-    if (k == "ZDNAME") element_.name = text();
-    else if (k == "ZD") element_.zd = kind == Kind::Integer ? std::optional<int64_t>(n) : std::nullopt;
-    else if (k == "JD") element_.jd = text();
-    else if (k == "WD") element_.wd = text();
-    else if (k == "XL") element_.xl = text();
-    else if (k == "XLMC") element_.xlName = text();
-    else if (k == "SXX") element_.sxx = text();
+    if (k == "ZDNAME")
+      element_.name = text();
+    else if (k == "ZD")
+      element_.zd = kind == Kind::Integer ? std::optional<int64_t>(n) : std::nullopt;
+    else if (k == "JD")
+      element_.jd = text();
+    else if (k == "WD")
+      element_.wd = text();
+    else if (k == "XL")
+      element_.xl = text();
+    else if (k == "XLMC")
+      element_.xlName = text();
+    else if (k == "SXX")
+      element_.sxx = text();
   }
 
   void finishElement() {

@@ -50,9 +50,7 @@ class StubServer {
     thread_.join();
   }
 
-  std::string url(const std::string& path = "") const {
-    return "http://127.0.0.1:" + std::to_string(port_) + path;
-  }
+  std::string url(const std::string& path = "") const { return "http://127.0.0.1:" + std::to_string(port_) + path; }
   void reply(const std::string& path, std::string body, Mode mode = Mode::Reply) {
     std::lock_guard lock(mutex_);
     replies_[path] = {mode, std::move(body)};

@@ -81,7 +81,8 @@ class BusTransferViewCtrlTest : public TripScreenTest {
     });
   }
   std::shared_ptr<BusTransferViewCtrl> open(const std::function<void(BusTransferViewCtrl&)>& fill) {
-    auto list = std::dynamic_pointer_cast<BusTransferViewCtrl>(platform::ui::ScreenRegistry::make("BusTransferViewCtrl"));
+    auto list =
+        std::dynamic_pointer_cast<BusTransferViewCtrl>(platform::ui::ScreenRegistry::make("BusTransferViewCtrl"));
     if (!list) return nullptr;
     fill(*list);
     app_->navigationController()->pushViewController_animated(list, false);
@@ -162,8 +163,8 @@ TEST_F(BusTransferViewCtrlTest, AStaleOrAbsentSelectionDoesNothing) {
 }
 
 TEST_F(BusTransferViewCtrlTest, MapRoutesAreNumberedWithTheirBusLines) {
-  auto list = openRoutes({route({"12路", "walk", "5路"}), route({"walk", "subway", "walk"}), route({"S40"}),
-                          TransitRouteLine{}});
+  auto list = openRoutes(
+      {route({"12路", "walk", "5路"}), route({"walk", "subway", "walk"}), route({"S40"}), TransitRouteLine{}});
   ASSERT_TRUE(list);
   EXPECT_EQ(visibleTexts(*list->_tableResult), (std::vector<std::string>{"1. 12路--5路", "", "3. S40", ""}));
   EXPECT_EQ(list->_segmentCtrl->selectedSegmentIndex(), 0);

@@ -3,11 +3,11 @@
 #include <fstream>
 
 #include "TripScreenTest.h"
-#include "rows/RouteAnnotation.h"
 #include "platform/core/Config.h"
 #include "platform/location/FakeLocation.h"
 #include "platform/map/ScriptedMapService.h"
 #include "platform/ui/BarButtonItem.h"
+#include "rows/RouteAnnotation.h"
 #include "trip/planner/DeviceMapKit.h"
 #include "trip/screens/MapLineViewCtrl.h"
 #include "trip/screens/MapPickViewCtrl.h"
@@ -69,7 +69,8 @@ class MapLineViewCtrlTest : public TripScreenTest {
   static std::vector<std::pair<int64_t, std::string>> pins(const MapView& map) {
     std::vector<std::pair<int64_t, std::string>> out;
     for (const auto& a : map.annotations())
-      if (auto r = std::dynamic_pointer_cast<RouteAnnotation>(a)) out.emplace_back(r->type.value_or(-1), r->title.value_or("-"));
+      if (auto r = std::dynamic_pointer_cast<RouteAnnotation>(a))
+        out.emplace_back(r->type.value_or(-1), r->title.value_or("-"));
     return out;
   }
   static size_t polylines(const MapView& map) {
@@ -99,10 +100,14 @@ TEST_F(MapLineViewCtrlTest, PinsByTypeAndOneLineThroughEveryStep) {
                                 step(9, stop2, {stop2, kSnug}, "未知")},
        {{0, "起点"}, {2, "-"}, {1, "终点"}},
        6},
-      {"one step: no end pin", std::vector<TransitStep>{step(2, kFerry, {kFerry, kSnug}, "步行")}, {{0, "起点"}, {3, "步行"}}, 2},
+      {"one step: no end pin",
+       std::vector<TransitStep>{step(2, kFerry, {kFerry, kSnug}, "步行")},
+       {{0, "起点"}, {3, "步行"}},
+       2},
       {"no steps: no pin, no line", std::vector<TransitStep>{}, {}, 0},
       {"an absent list of steps", std::nullopt, {}, 0},
-      {"steps without points: pins but no line", std::vector<TransitStep>{step(0, kFerry, {}), step(2, stop2, {})},
+      {"steps without points: pins but no line",
+       std::vector<TransitStep>{step(0, kFerry, {}), step(2, stop2, {})},
        {{0, "起点"}, {2, "-"}, {1, "终点"}, {3, "-"}},
        0},
   };
@@ -170,7 +175,8 @@ TEST_F(MapLineViewCtrlTest, PinViewsByTypeAndTheLineComeBackWithEachAppearance) 
 // on-device route search, the steps of the first plan and its map.
 TEST_F(MapLineViewCtrlTest, AddressModeOnTheDeviceFromTheFieldsToTheRouteMap) {
   const auto file = AppTest::home_ / "places.json";
-  std::ofstream(file) << R"([{"name": "Snug Harbor", "lat": 40.6435, "lng": -74.1030, "address": "1000 Richmond Terr"}])";
+  std::ofstream(file)
+      << R"([{"name": "Snug Harbor", "lat": 40.6435, "lng": -74.1030, "address": "1000 Richmond Terr"}])";
   platform::Config::instance().set(trip::DeviceMapKit::kPlaceListKey, file.string());
   trip::DeviceMapKit::install();
   auto location = std::make_shared<platform::location::FakeLocation>();

@@ -274,7 +274,8 @@ TEST_F(TakeBusViewCtrlTest, SearchingFromTheFieldsOpensThePlansAndKeepsThePlaces
   EXPECT_EQ(plans->_transitRouteSearchOption, screen_->_transitRouteSearchOption);
   EXPECT_EQ(visibleTexts(*plans->_tableResult), (std::vector<std::string>{"1. S40路", "2. S44路--S59路"}));
   EXPECT_EQ(historyNames(), (std::vector<std::string>{"Snug Harbor", "Staten Island Mall"}));
-  EXPECT_EQ(storedHistory(), (std::vector<std::string>{"Snug Harbor:1:40.6435,-74.103", "Staten Island Mall:1:40.5826,-74.168"}));
+  EXPECT_EQ(storedHistory(),
+            (std::vector<std::string>{"Snug Harbor:1:40.6435,-74.103", "Staten Island Mall:1:40.5826,-74.168"}));
 
   // Searches answered while the plans cover the screen still reach it; a
   // second list does not open over the first.
@@ -388,7 +389,8 @@ TEST_F(TakeBusViewCtrlTest, HomeAndWorkFromTheChoiceAlertAndTheirSearches) {
   EXPECT_EQ(screen_->_startPoi, (*screen_->_addrlist)[1]);
   ASSERT_TRUE(app_->tapRow(main(), {0, 4}));
   answerAlert("取消");
-  EXPECT_EQ(storedHistory(), (std::vector<std::string>{"Snug Harbor:3:40.6435,-74.103", "Staten Island Mall:2:40.5826,-74.168"}));
+  EXPECT_EQ(storedHistory(),
+            (std::vector<std::string>{"Snug Harbor:3:40.6435,-74.103", "Staten Island Mall:2:40.5826,-74.168"}));
 
   // A home search that finds nothing leaves the next search from the fields
   // a search from the fields.
@@ -518,10 +520,9 @@ TEST_F(TakeBusViewCtrlTest, SnapshotsOfTheAddressTabAndThePicker) {
   // places.
   EXPECT_EQ(field(0)->text(), "Snug Harbor");
   EXPECT_EQ(field(1)->text(), "Staten Island Mall");
-  EXPECT_EQ(visibleTexts(main()),
-            (std::vector<std::string>{"我要回家 我的位置->Staten Island Mall", "我要上班",
-                                      "我的位置->St. George Ferry Terminal", "Snug Harbor", "Staten Island Mall",
-                                      "清空历史记录"}));
+  EXPECT_EQ(visibleTexts(main()), (std::vector<std::string>{"我要回家 我的位置->Staten Island Mall", "我要上班",
+                                                            "我的位置->St. George Ferry Terminal", "Snug Harbor",
+                                                            "Staten Island Mall", "清空历史记录"}));
   EXPECT_TRUE(app_->showsText("\"最近搜索\""));
   EXPECT_TRUE(app_->writeSnapshot(snapshotPath("trip_address_tab.png")));
 

@@ -71,8 +71,7 @@ TEST_F(TransferManagerTest, StationHistoryKeepsItsOrderAndOneHomeAndOneWork) {
   manager_->setHomeStation("C");  // the new home takes the mark from the old one
   manager_->setWorkStation("B");
   manager_->setWorkStation("Nowhere");  // not in the history: nothing changes
-  EXPECT_EQ(rows("transfer2_his"),
-            (std::vector<std::string>{"O'Brien Av:1:::null", "B:3:::null", "C:2:::null"}));
+  EXPECT_EQ(rows("transfer2_his"), (std::vector<std::string>{"O'Brien Av:1:::null", "B:3:::null", "C:2:::null"}));
   EXPECT_EQ(manager_->getStationHistory(home, work).size(), 3u);
   EXPECT_EQ(home, "C");
   EXPECT_EQ(work, "B");
@@ -106,9 +105,9 @@ TEST_F(TransferManagerTest, PlaceHistoryStoresCoordinatesAsText) {
   manager_->addPlaceHistory(place("Fort Wadsworth", 36.5, 116));
   manager_->addPlaceHistory(place("St. George's", 40.643747, -74.073643));
   manager_->addPlaceHistory(place("Fort Wadsworth", 1, 2));  // already there
-  manager_->addPlaceHistory(PoiInfo{});                     // no name: not stored
-  EXPECT_EQ(rows("transfer_his2"), (std::vector<std::string>{"Fort Wadsworth:1:36.5:116.0:text",
-                                                             "St. George's:1:40.643747:-74.073643:text"}));
+  manager_->addPlaceHistory(PoiInfo{});                      // no name: not stored
+  EXPECT_EQ(rows("transfer_his2"),
+            (std::vector<std::string>{"Fort Wadsworth:1:36.5:116.0:text", "St. George's:1:40.643747:-74.073643:text"}));
   manager_->setHomePlace(place("St. George's", 0, 0));
   manager_->setWorkPlace(place("Fort Wadsworth", 0, 0));
   manager_->setHomePlace(PoiInfo{});  // no name: nothing changes
@@ -150,10 +149,18 @@ TEST_F(TransferManagerTest, StepsOfDirectAndChangePlans) {
   // Line 12 in direction 0 passes A..H (the alighting name G twice); line 5
   // in direction 1 runs from order 9 down to 1.
   loadCity(nlohmann::json::array({
-      stop("A", 1, 12, "12路", 0), stop("B", 2, 12, "12路", 0), stop("C", 3, 12, "12路", 0),
-      stop("D", 4, 12, "12路", 0), stop("E", 5, 12, "12路", 0), stop("F", 6, 12, "12路", 0),
-      stop("G", 7, 12, "12路", 0), stop("G", 8, 12, "12路", 0), stop("H", 9, 12, "12路", 0),
-      stop("X", 1, 5, "5路", 1), stop("C", 5, 5, "5路", 1), stop("Y", 9, 5, "5路", 1),
+      stop("A", 1, 12, "12路", 0),
+      stop("B", 2, 12, "12路", 0),
+      stop("C", 3, 12, "12路", 0),
+      stop("D", 4, 12, "12路", 0),
+      stop("E", 5, 12, "12路", 0),
+      stop("F", 6, 12, "12路", 0),
+      stop("G", 7, 12, "12路", 0),
+      stop("G", 8, 12, "12路", 0),
+      stop("H", 9, 12, "12路", 0),
+      stop("X", 1, 5, "5路", 1),
+      stop("C", 5, 5, "5路", 1),
+      stop("Y", 9, 5, "5路", 1),
   }));
   TransferBean direct;
   direct.startSta = "C";
@@ -200,8 +207,13 @@ TEST_F(TransferManagerTest, StepsOfDirectAndChangePlans) {
 
 TEST_F(TransferManagerTest, CountStations) {
   loadCity(nlohmann::json::array({
-      stop("P", 1, 3, "3", 0), stop("Q", 2, 3, "3", 0), stop("R", 3, 3, "3", 0), stop("S", 4, 3, "3", 0),
-      stop("Q", 4, 3, "3", 1), stop("R", 3, 3, "3", 1), stop("P", 1, 3, "3", 1),
+      stop("P", 1, 3, "3", 0),
+      stop("Q", 2, 3, "3", 0),
+      stop("R", 3, 3, "3", 0),
+      stop("S", 4, 3, "3", 0),
+      stop("Q", 4, 3, "3", 1),
+      stop("R", 3, 3, "3", 1),
+      stop("P", 1, 3, "3", 1),
   }));
   struct Case {
     std::string from, to;

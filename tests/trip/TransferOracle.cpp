@@ -160,7 +160,8 @@ trip::TransferStep TransferOracle::getTransferSteps(const TransferBean& plan) {
     s.sxx = sxx;
     s.zdName = board;
     s.type = 0;
-    s.description = "在" + board + "上车，乘坐" + *name + "（方向：" + terminal + "）" + "经过" + std::to_string(n) + "站";
+    s.description =
+        "在" + board + "上车，乘坐" + *name + "（方向：" + terminal + "）" + "经过" + std::to_string(n) + "站";
     out.steps.push_back(s);
   };
   auto foot = [&](const std::string& at, const std::string& text) {

@@ -7,8 +7,8 @@
 
 #include "TransferOracle.h"
 #include "TripTest.h"
-#include "platform/sql/Statement.h"
 #include "data/CityManager.h"
+#include "platform/sql/Statement.h"
 #include "trip/planner/TransferManager.h"
 
 using trip::TransferBean;
@@ -63,7 +63,7 @@ class TransferSearchTest : public TripTest {
 nlohmann::json generatedCity(unsigned seed, std::vector<std::string>& names) {
   std::mt19937 rng(seed);
   auto pick = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
-  const std::vector<std::string> pool = {"Hub",   "O'Brien", "中山路", "A_1",  "A%1", "Park",
+  const std::vector<std::string> pool = {"Hub",  "O'Brien", "中山路", "A_1",  "A%1", "Park",
                                          "park", "Mill",    "北站",   "Quay", "Elm", "Bay St"};
   const int nameCount = 5 + pick(7);
   names.assign(pool.begin(), pool.begin() + nameCount);
@@ -79,8 +79,12 @@ nlohmann::json generatedCity(unsigned seed, std::vector<std::string>& names) {
       for (int s = 0; s < length; ++s) {
         if (pick(6) != 0) zd += 1 + pick(2);  // sometimes the same order twice
         const std::string name = pick(4) == 0 ? "Hub" : names[static_cast<size_t>(pick(nameCount))];
-        nlohmann::json row = {{"ZDNAME", name}, {"ZD", zd}, {"JD", "-44400000"}, {"WD", "24300000"},
-                              {"XL", std::to_string(code)}, {"SXX", std::to_string(pick(40) == 0 ? 2 : sxx)}};
+        nlohmann::json row = {{"ZDNAME", name},
+                              {"ZD", zd},
+                              {"JD", "-44400000"},
+                              {"WD", "24300000"},
+                              {"XL", std::to_string(code)},
+                              {"SXX", std::to_string(pick(40) == 0 ? 2 : sxx)}};
         const int namePick = pick(12);
         if (namePick == 0) {
           // no line name: stored as NULL
@@ -110,7 +114,8 @@ TEST_F(TransferSearchTest, TheOracleRunsThePlanOfTheLiteralStatements) {
     return out;
   };
   auto pasted = [](std::string sql) {
-    for (const char* name : {"'ELTINGVILLE/TRANSIT CENTER'", "'VICTORY BLVD/BAY ST'"}) sql.replace(sql.find('?'), 1, name);
+    for (const char* name : {"'ELTINGVILLE/TRANSIT CENTER'", "'VICTORY BLVD/BAY ST'"})
+      sql.replace(sql.find('?'), 1, name);
     return sql;
   };
   for (const char* sql : {TransferOracle::directQuery(), TransferOracle::changeQuery()}) {
@@ -136,8 +141,7 @@ TEST_P(TransferSearchShardTest, StatenIslandPlansMatchTheLiteralSearchPlanForPla
     for (size_t j = 0; j < busiest; ++j)
       if (i != j) pairs.emplace_back(names[i], names[j]);
   std::mt19937 rng(11);
-  for (int i = 0; i < 240; ++i)
-    pairs.emplace_back(names[rng() % names.size()], names[rng() % names.size()]);
+  for (int i = 0; i < 240; ++i) pairs.emplace_back(names[rng() % names.size()], names[rng() % names.size()]);
   pairs.emplace_back(names[0], "NO SUCH STOP");
   std::vector<std::pair<std::string, std::string>> shard;
   for (size_t i = static_cast<size_t>(GetParam()); i < pairs.size(); i += kShards) shard.push_back(pairs[i]);
@@ -194,8 +198,8 @@ TEST_F(TransferSearchTest, StationNameSuggestionsMatchTheLikeQuery) {
     loadCity(generatedCity(seed, names));
     TransferOracle oracle(db());
     TransferManager manager;
-    for (const std::string text : {"", "%", "_", "a", "A", "PARK", "rk", "'", "O'B", "路", "中山", "1", "A_", "_1",
-                                   "%1", "a%1", "\\", "Bay St", "bay s", "ß", "zzz"}) {
+    for (const std::string text : {"",  "%",  "_",  "a",  "A",   "PARK", "rk",     "'",     "O'B", "路", "中山",
+                                   "1", "A_", "_1", "%1", "a%1", "\\",   "Bay St", "bay s", "ß",   "zzz"}) {
       EXPECT_EQ(manager.searchStationNames(text), oracle.searchStationNames(text)) << "text: " << text;
     }
     // The same from the names the store reads when it opens the table again.
@@ -221,14 +225,12 @@ TEST_F(TransferSearchTest, CasesOfTheSearch) {
   // Line 1 both ways through A..E; line 2 "X" 0: P Q C R; line 3 0: C S E2;
   // line 4 1: stops 9, 7, 4 named K on the way from A2; line 5 0: K then E3.
   loadCity(nlohmann::json::array({
-      stop("A", 1, 1, "12", 0), stop("B", 2, 1, "12", 0), stop("E", 3, 1, "12", 0),
-      stop("E", 3, 1, "12", 1), stop("B", 2, 1, "12", 1), stop("A", 1, 1, "12", 1),
-      stop("B", 1, 2, "5路", 0), stop("F", 2, 2, "5路", 0), stop("G", 3, 2, "5路", 0),
-      stop("F", 1, 3, "7", 1), stop("E", 5, 3, "7", 1),
-      stop("A2", 12, 4, "9", 1), stop("K", 9, 4, "9", 1), stop("M", 8, 4, "9", 1), stop("K", 7, 4, "9", 1),
-      stop("K", 4, 4, "9", 1),
-      stop("K", 1, 5, "3", 0), stop("E3", 2, 5, "3", 0),
-      stop("A2", 1, 6, "6", 0), stop("K", 7, 6, "6", 0), stop("K", 4, 6, "6", 0), stop("K", 9, 6, "6", 0),
+      stop("A", 1, 1, "12", 0),  stop("B", 2, 1, "12", 0), stop("E", 3, 1, "12", 0),  stop("E", 3, 1, "12", 1),
+      stop("B", 2, 1, "12", 1),  stop("A", 1, 1, "12", 1), stop("B", 1, 2, "5路", 0), stop("F", 2, 2, "5路", 0),
+      stop("G", 3, 2, "5路", 0), stop("F", 1, 3, "7", 1),  stop("E", 5, 3, "7", 1),   stop("A2", 12, 4, "9", 1),
+      stop("K", 9, 4, "9", 1),   stop("M", 8, 4, "9", 1),  stop("K", 7, 4, "9", 1),   stop("K", 4, 4, "9", 1),
+      stop("K", 1, 5, "3", 0),   stop("E3", 2, 5, "3", 0), stop("A2", 1, 6, "6", 0),  stop("K", 7, 6, "6", 0),
+      stop("K", 4, 6, "6", 0),   stop("K", 9, 6, "6", 0),
   }));
   TransferManager manager;
   auto lines = [&](const std::string& s, const std::string& e) { return describe(manager.searchTransfer(s, e)); };
@@ -252,9 +254,13 @@ TEST_F(TransferSearchTest, CasesOfTheSearch) {
 
 TEST_F(TransferSearchTest, ADirectLineRemovesEveryChangePlanThatRidesIt) {
   loadCity(nlohmann::json::array({
-      stop("S", 1, 1, "1", 0), stop("T", 2, 1, "1", 0), stop("E", 3, 1, "1", 0),
-      stop("T", 1, 2, "2", 1), stop("E", 0, 2, "2", 1),
-      stop("S", 1, 3, "3", 0), stop("T", 2, 3, "3", 0),
+      stop("S", 1, 1, "1", 0),
+      stop("T", 2, 1, "1", 0),
+      stop("E", 3, 1, "1", 0),
+      stop("T", 1, 2, "2", 1),
+      stop("E", 0, 2, "2", 1),
+      stop("S", 1, 3, "3", 0),
+      stop("T", 2, 3, "3", 0),
   }));
   TransferManager manager;
   // Line 1 is direct; 3 -> 2 at T stays, 1 -> 2 at T and 3 -> 1 at T go.

@@ -104,7 +104,8 @@ TEST_F(TransferStepsViewCtrlTest, ALocalPlanShowsItsStepsBetweenStartAndDestinat
     ASSERT_EQ(r.labels.size(), 1u);
     EXPECT_EQ(r.labels[0]->text(), built.steps[static_cast<size_t>(i - 1)].description);
     EXPECT_EQ(r.labels[0]->numberOfLines(), 0) << "a step's sentence wraps";
-    EXPECT_EQ(r.images, (std::vector<const platform::Image*>{icons[static_cast<size_t>(i - 1)], steps->_lineIcon.get()}));
+    EXPECT_EQ(r.images,
+              (std::vector<const platform::Image*>{icons[static_cast<size_t>(i - 1)], steps->_lineIcon.get()}));
     EXPECT_EQ(steps->_tableResult->rectForRowAtIndexPath({0, i}).size.height, 60);
   }
   EXPECT_EQ(row(*steps, 5).labels[0]->text(), "VICTORY BLVD/BAY ST");

@@ -22,15 +22,15 @@ class TripTest : public testsupport::DataTest {
   }
 
   static nlohmann::json stop(const std::string& name, int64_t zd, int64_t xl, const std::string& xlmc, int64_t sxx) {
-    return {{"ZDNAME", name}, {"ZD", zd}, {"JD", "-44400000"}, {"WD", "24300000"},
+    return {{"ZDNAME", name},           {"ZD", zd},     {"JD", "-44400000"},         {"WD", "24300000"},
             {"XL", std::to_string(xl)}, {"XLMC", xlmc}, {"SXX", std::to_string(sxx)}};
   }
   // Stores `list` as the city's stop table (a city change: the old tables go).
   void loadCity(const nlohmann::json& list) { loadReply(nlohmann::json{{"list", list}}.dump()); }
   void loadReply(const std::string& reply) {
     server_.reply("/tolmschedule/PhoneQueryAction!getZDXX.shtml", reply);
-    server_.reply("/tolmschedule/PhoneQueryAction!getVersion.shtml", R"({"versionNumber":")" +
-                                                                          std::to_string(++version_) + R"("})");
+    server_.reply("/tolmschedule/PhoneQueryAction!getVersion.shtml",
+                  R"({"versionNumber":")" + std::to_string(++version_) + R"("})");
     ASSERT_TRUE(data::CityManager::getInstance()->updateCityServer(true));
   }
   void loadStatenIsland() { loadReply(readFile(testsupport::sharedDataDir() / "staten-island-stops.json")); }

@@ -96,8 +96,8 @@ std::string BusSimulator::arrivalText(int64_t xl, int64_t sxx, int64_t zd, doubl
     }
   }
   if (!wait) return "今日已无开往本站的车辆";
-  return "下一班车" + clockText(next) + "从始发站发车，约" + std::to_string(std::max<int64_t>(1, minutes(*wait + atStop))) +
-         "分钟后到达本站";
+  return "下一班车" + clockText(next) + "从始发站发车，约" +
+         std::to_string(std::max<int64_t>(1, minutes(*wait + atStop))) + "分钟后到达本站";
 }
 
 }  // namespace busdata

@@ -19,7 +19,7 @@ struct BusPosition {
   size_t travelIndex = 0;  // index in travel order of the stop passed last
   double progress = 0;     // 0 at that stop, towards 1 at the next
   double lat = 0, lon = 0;
-  int64_t departure = 0;   // the trip's departure from its first stop
+  int64_t departure = 0;  // the trip's departure from its first stop
 };
 
 // Derives live buses and the two plain-text answers of the real-time service

@@ -40,13 +40,11 @@ std::vector<Fault> allFaults() {
 
 std::string applyFault(Fault f, const std::string& normal) {
   switch (f) {
-    case Fault::EmptyBody:
-      return {};
+    case Fault::EmptyBody: return {};
     case Fault::TruncatedJson:
       // Always cut something off, also from a two-byte "[]".
       return normal.substr(0, normal.size() / 2);
-    case Fault::MalformedJson:
-      return "{\"list\": [{\"ZD\": 1,, ]";
+    case Fault::MalformedJson: return "{\"list\": [{\"ZD\": 1,, ]";
     case Fault::InvalidUtf8: {
       // Inside the first text when there is one, so that a JSON reader meets
       // the bytes within a string rather than as trailing garbage.
@@ -60,8 +58,7 @@ std::string applyFault(Fault f, const std::string& normal) {
       if (first != std::string::npos && normal[first] == '[') return "{\"unexpected\":\"object\"}";
       return "[{\"unexpected\":\"array\"}]";
     }
-    default:
-      return normal;
+    default: return normal;
   }
 }
 

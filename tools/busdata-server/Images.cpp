@@ -91,7 +91,8 @@ std::string jpegOf(cairo_surface_t* surface) {
   jpeg_set_quality(&c, 90, TRUE);
   jpeg_start_compress(&c, TRUE);
   while (c.next_scanline < c.image_height) {
-    JSAMPROW row = const_cast<unsigned char*>(data) + static_cast<size_t>(c.next_scanline) * static_cast<size_t>(stride);
+    JSAMPROW row =
+        const_cast<unsigned char*>(data) + static_cast<size_t>(c.next_scanline) * static_cast<size_t>(stride);
     jpeg_write_scanlines(&c, &row, 1);
   }
   jpeg_finish_compress(&c);
@@ -101,7 +102,9 @@ std::string jpegOf(cairo_surface_t* surface) {
   return bytes;
 }
 
-std::string draw(int w, int h, Rgb top, Rgb bottom, int stripes) { return pngOf(paint(w, h, top, bottom, stripes).get()); }
+std::string draw(int w, int h, Rgb top, Rgb bottom, int stripes) {
+  return pngOf(paint(w, h, top, bottom, stripes).get());
+}
 
 }  // namespace
 

@@ -57,9 +57,10 @@ std::string printable(const std::string& body) {
   return out;
 }
 
-std::string htmlPage(const std::string& title, const std::string& body = "<p>Staten Island buses, served locally.</p>") {
-  return "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>" + title + "</title></head><body><h1>" +
-         title + "</h1>" + body + "</body></html>";
+std::string htmlPage(const std::string& title,
+                     const std::string& body = "<p>Staten Island buses, served locally.</p>") {
+  return "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>" + title + "</title></head><body><h1>" + title +
+         "</h1>" + body + "</body></html>";
 }
 
 // The pages that the menu entries and adverts open ("/pages/<name>.html"):
@@ -72,11 +73,18 @@ std::optional<std::string> menuPage(const std::string& path) {
     std::vector<std::pair<const char*, const char*>> links;  // file, text
   };
   static const Page pages[] = {
-      {"news", "公交资讯", "Service notes for the Staten Island bus network.",
+      {"news",
+       "公交资讯",
+       "Service notes for the Staten Island bus network.",
        {{"help.html", "出行帮助"}, {"live.html", "实时公交"}}},
-      {"help", "出行帮助", "Search a line or a stop, then watch its buses arrive.",
+      {"help",
+       "出行帮助",
+       "Search a line or a stop, then watch its buses arrive.",
        {{"notice.html", "声明"}, {"news.html", "公交资讯"}}},
-      {"notice", "声明", "Bus positions are estimates and may be late by a minute or two.", {{"help.html", "出行帮助"}}},
+      {"notice",
+       "声明",
+       "Bus positions are estimates and may be late by a minute or two.",
+       {{"help.html", "出行帮助"}}},
       {"welcome", "欢迎使用", "Real-time buses of Staten Island.", {{"news.html", "公交资讯"}}},
       {"live", "实时公交", "Every line's buses, refreshed every few seconds.", {{"plan.html", "出行规划"}}},
       {"plan", "出行规划", "Plan a trip between two stops, with one change at most.", {{"live.html", "实时公交"}}},
@@ -327,16 +335,12 @@ std::string Server::directoryUrl(size_t hostIndex) const {
   const std::string& h = hostIndex < hosts.size() ? hosts[hostIndex] : hosts.front();
   return "http://" + h + ":" + std::to_string(directoryPort_) + kDirectoryPath;
 }
-std::string Server::queryBase() const {
-  return "http://" + options_.advertisedHost + ":" + std::to_string(queryPort_);
-}
+std::string Server::queryBase() const { return "http://" + options_.advertisedHost + ":" + std::to_string(queryPort_); }
 std::string Server::queryUrl() const { return queryBase() + "/tolmschedule/PhoneQueryAction"; }
 std::string Server::realtimeBase() const {
   return "http://" + options_.advertisedHost + ":" + std::to_string(realtimePort_);
 }
-std::string Server::storeBase() const {
-  return "http://" + options_.advertisedHost + ":" + std::to_string(storePort_);
-}
+std::string Server::storeBase() const { return "http://" + options_.advertisedHost + ":" + std::to_string(storePort_); }
 std::string Server::storeLookupUrl(const std::string& appId) const {
   return storeBase() + kLookupPath + "?id=" + appId;
 }
@@ -481,14 +485,17 @@ std::string Server::menuReply() const {
   auto image = [&](const char* name) { return base + kImagesPrefix + name; };
   auto page = [&](const char* name) { return base + "/pages/" + name + ".html"; };
   Json menu = Json::array();
-  menu.push_back({{"title", "公交资讯"}, {"icon", image(Images::kNewsIcon)}, {"iconType", "1"}, {"webURL", page("news")}});
-  menu.push_back({{"title", "出行帮助"}, {"icon", image(Images::kHelpIcon)}, {"iconType", "1"}, {"webURL", page("help")}});
+  menu.push_back(
+      {{"title", "公交资讯"}, {"icon", image(Images::kNewsIcon)}, {"iconType", "1"}, {"webURL", page("news")}});
+  menu.push_back(
+      {{"title", "出行帮助"}, {"icon", image(Images::kHelpIcon)}, {"iconType", "1"}, {"webURL", page("help")}});
   menu.push_back({{"title", "声明"}, {"icon", "ic_bookmark.png"}, {"iconType", "0"}, {"webURL", page("notice")}});
   Json adverts = Json::array();
-  adverts.push_back({{"page", "initPage"},
-                     {"showType", "0"},
-                     {"delay", "3"},
-                     {"display", Json::array({{{"content", image(Images::kInitAdvert)}, {"webURL", page("welcome")}}})}});
+  adverts.push_back(
+      {{"page", "initPage"},
+       {"showType", "0"},
+       {"delay", "3"},
+       {"display", Json::array({{{"content", image(Images::kInitAdvert)}, {"webURL", page("welcome")}}})}});
   adverts.push_back({{"page", "mainPage"},
                      {"showType", "0"},
                      {"delay", "5"},
@@ -538,8 +545,7 @@ std::string Server::arrivalReply(const std::string& body) const {
 std::string Server::lookupReply(const std::string& appId) const {
   Json results = Json::array();
   if (!appId.empty()) {
-    const std::string url =
-        options_.trackViewUrl.empty() ? storeBase() + "/app/id" + appId : options_.trackViewUrl;
+    const std::string url = options_.trackViewUrl.empty() ? storeBase() + "/app/id" + appId : options_.trackViewUrl;
     results.push_back({{"version", options_.appVersion}, {"trackViewUrl", url}});
   }
   Json j;
@@ -597,7 +603,8 @@ Server::Reply Server::control(Service self, const std::string& path, const std::
   if (what == "delay") {
     const auto ms = strictInteger(value("ms"));
     if (!ms || *ms < 0 || *ms > ServerOptions::kMaxFaultDelayMs)
-      return {400, "ms=<milliseconds> from 0 to " + std::to_string(ServerOptions::kMaxFaultDelayMs) + " expected\n", kText};
+      return {400, "ms=<milliseconds> from 0 to " + std::to_string(ServerOptions::kMaxFaultDelayMs) + " expected\n",
+              kText};
     setFaultDelay(std::chrono::milliseconds(*ms));
     return {200, "ok\n", kText};
   }
@@ -658,9 +665,7 @@ void Server::handle(Service service, const httplib::Request& req, httplib::Respo
   }
   if (reply->kept && f != Fault::None && f != Fault::Delay) reply->body = *reply->kept;  // faults change a copy
   switch (f) {
-    case Fault::Delay:
-      waitFaultDelay();
-      break;
+    case Fault::Delay: waitFaultDelay(); break;
     case Fault::BrokenTransfer: {
       // Announce more than is sent, then give up mid-body.
       const std::string partial = reply->body.substr(0, reply->body.size() / 2);
@@ -671,9 +676,7 @@ void Server::handle(Service service, const httplib::Request& req, httplib::Respo
                                });
       return;
     }
-    default:
-      reply->body = applyFault(f, reply->body);
-      break;
+    default: reply->body = applyFault(f, reply->body); break;
   }
   res.status = reply->status;
   if (reply->kept && (f == Fault::None || f == Fault::Delay)) {

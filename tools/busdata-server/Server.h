@@ -50,10 +50,10 @@ struct ServerOptions {
   std::string dataVersion = "1";  // "versionNumber" of the stop table
   std::string adVersion = "1";    // "adVersion" of the menu reply
   std::string appVersion = "1.0.0";
-  std::string trackViewUrl;       // store page; empty: a page of this server
+  std::string trackViewUrl;  // store page; empty: a page of this server
   // Simulated time of day in seconds after midnight; absent: the local time.
   std::optional<double> timeOfDay;
-  bool freezeTime = false;        // keep the time of day still instead of letting it run
+  bool freezeTime = false;                         // keep the time of day still instead of letting it run
   std::chrono::duration<double> faultDelay{12.0};  // past the app's 10-second time-outs
   // The longest delay a fault may hold a reply (a day): a longer one would
   // overflow the wait's deadline and become no delay at all.
@@ -114,9 +114,9 @@ class Server {
   const std::vector<std::string>& warnings() const { return warnings_; }
 
   // Addresses as the app builds them from a directory entry.
-  std::string directoryUrl(size_t hostIndex = 0) const;   // http://host:port/sendData
-  std::string queryUrl() const;    // http://ip:port/tolmschedule/PhoneQueryAction
-  std::string queryBase() const;   // http://ip:port
+  std::string directoryUrl(size_t hostIndex = 0) const;  // http://host:port/sendData
+  std::string queryUrl() const;                          // http://ip:port/tolmschedule/PhoneQueryAction
+  std::string queryBase() const;                         // http://ip:port
   std::string realtimeBase() const;
   std::string storeBase() const;
   std::string storeLookupUrl(const std::string& appId) const;  // POST target of the version check

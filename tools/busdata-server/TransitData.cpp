@@ -78,7 +78,8 @@ TransitData TransitData::load(const std::filesystem::path& stopsFile, const std:
       auto& line = d.lines_[{xl, sxx}];
       line.xl = xl;
       line.sxx = sxx;
-      if (line.name.empty() && row.contains("XLMC") && row["XLMC"].is_string()) line.name = row["XLMC"].get<std::string>();
+      if (line.name.empty() && row.contains("XLMC") && row["XLMC"].is_string())
+        line.name = row["XLMC"].get<std::string>();
       line.stops.push_back(std::move(s));
       sumLat += line.stops.back().lat;
       sumLon += line.stops.back().lon;
@@ -90,9 +91,8 @@ TransitData TransitData::load(const std::filesystem::path& stopsFile, const std:
     }
     for (auto& [key, line] : d.lines_) {
       // Travel order: ascending stop order for direction 0, descending otherwise.
-      std::stable_sort(line.stops.begin(), line.stops.end(), [&](const Stop& a, const Stop& b) {
-        return line.sxx == 0 ? a.zd < b.zd : a.zd > b.zd;
-      });
+      std::stable_sort(line.stops.begin(), line.stops.end(),
+                       [&](const Stop& a, const Stop& b) { return line.sxx == 0 ? a.zd < b.zd : a.zd > b.zd; });
     }
 
     if (!schedule.is_object() || !schedule.contains("lines") || !schedule["lines"].is_array())

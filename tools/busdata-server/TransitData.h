@@ -12,10 +12,10 @@ namespace busdata {
 // One stop of a line direction, with its position decoded from the packed
 // integers of the stop table.
 struct Stop {
-  int64_t zd = 0;      // order number of the stop on its line
+  int64_t zd = 0;  // order number of the stop on its line
   std::string name;
-  double lat = 0;      // degrees
-  double lon = 0;      // degrees
+  double lat = 0;  // degrees
+  double lon = 0;  // degrees
 };
 
 // One line in one direction: its stops in travel order (ascending "ZD" for

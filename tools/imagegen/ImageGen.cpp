@@ -500,7 +500,8 @@ int main(int argc, char** argv) {
   std::error_code ec;
   std::filesystem::create_directories(out, ec);
   const std::vector<Job> jobs = {
-      {"icon_bus", 60, 60, [](cairo_t* cr, double w, double h) { bus(cr, w * 0.15, h * 0.1, w * 0.7, h * 0.8, kBlue); }},
+      {"icon_bus", 60, 60,
+       [](cairo_t* cr, double w, double h) { bus(cr, w * 0.15, h * 0.1, w * 0.7, h * 0.8, kBlue); }},
       {"icon_setting", 60, 60, [](cairo_t* cr, double w, double) { gear(cr, w, kGray); }},
       {"icon_search", 20, 20, [](cairo_t* cr, double w, double) { magnifier(cr, w, kGray); }},
       {"icon_history", 20, 20, [](cairo_t* cr, double w, double) { clock(cr, w, kGray); }},
@@ -563,7 +564,8 @@ int main(int argc, char** argv) {
        }},
       {"tab_diagram", 30, 30, [](cairo_t* cr, double w, double) { diagram(cr, w, kGray); }},
       {"tab_stations", 30, 30, [](cairo_t* cr, double w, double) { list(cr, w, kGray); }},
-      {"tab_buses", 30, 30, [](cairo_t* cr, double w, double h) { bus(cr, w * 0.2, h * 0.1, w * 0.6, h * 0.8, kGray); }},
+      {"tab_buses", 30, 30,
+       [](cairo_t* cr, double w, double h) { bus(cr, w * 0.2, h * 0.1, w * 0.6, h * 0.8, kGray); }},
       {"bk_white", 64, 64,
        [](cairo_t* cr, double w, double h) {
          set(cr, kWhite, 0.9);

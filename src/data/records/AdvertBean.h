@@ -17,8 +17,8 @@ namespace data {
 // map and not changed after. Its image list is stored archived.
 struct AdvertBean {
   std::optional<std::string> page;
-  std::optional<std::string> showType;     // "0" for an image advert
-  int64_t delay = 0;                       // seconds per banner page; 0: no turning
+  std::optional<std::string> showType;  // "0" for an image advert
+  int64_t delay = 0;                    // seconds per banner page; 0: no turning
   std::optional<std::vector<std::shared_ptr<InterfaceBean>>> iList;
 
   // The archive of `iList` (a list of InterfaceBean objects); absent when

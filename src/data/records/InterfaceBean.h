@@ -13,13 +13,13 @@ namespace data {
 // list and the screens; filled before it is shared and not changed after.
 // It archives itself by keys for the advert table's image lists.
 struct InterfaceBean {
-  std::optional<int64_t> gId;              // never set, never archived or stored
-  std::optional<std::string> icon;         // bundled file name, or image address
-  std::optional<std::string> iconType;     // "0" bundled image, "1" downloaded
+  std::optional<int64_t> gId;           // never set, never archived or stored
+  std::optional<std::string> icon;      // bundled file name, or image address
+  std::optional<std::string> iconType;  // "0" bundled image, "1" downloaded
   std::optional<std::string> title;
   std::optional<std::string> webURL;
-  std::optional<int64_t> drawable;         // index of its picture in the grid
-  std::optional<std::string> path;         // file name of a stored advert image
+  std::optional<int64_t> drawable;  // index of its picture in the grid
+  std::optional<std::string> path;  // file name of a stored advert image
 
   static constexpr const char* kClassName = "InterfaceBean";
 

@@ -13,10 +13,10 @@ namespace data {
 // have been loaded (ascending `zd` for direction 0, descending for 1).
 // A plain value: copies share nothing.
 struct LineBean {
-  std::optional<int64_t> gid;             // row of the line in `line_info`
-  std::optional<int64_t> lineCode;        // the stop table's `xl`
+  std::optional<int64_t> gid;       // row of the line in `line_info`
+  std::optional<int64_t> lineCode;  // the stop table's `xl`
   std::optional<std::string> lineName;
-  std::optional<int64_t> sxx;             // direction, 0 or 1
+  std::optional<int64_t> sxx;  // direction, 0 or 1
   std::optional<std::string> beginStation;
   std::optional<std::string> secondStation;
   std::optional<std::string> endStation;

@@ -8,7 +8,7 @@ namespace data {
 
 // One entry of the line-search history (`line_his_info`). A plain value.
 struct LineHistory {
-  std::optional<int64_t> lineHisId;        // the line's code
+  std::optional<int64_t> lineHisId;  // the line's code
   std::optional<std::string> lineName;
   std::optional<int64_t> sxx;
   std::optional<std::string> secondStation;

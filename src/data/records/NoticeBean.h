@@ -7,8 +7,8 @@ namespace data {
 
 // One notice of the notice request. A plain value.
 struct NoticeBean {
-  std::optional<std::string> title;        // "Title"
-  std::optional<std::string> content;      // "Content"
+  std::optional<std::string> title;    // "Title"
+  std::optional<std::string> content;  // "Content"
 };
 
 }  // namespace data

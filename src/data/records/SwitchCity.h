@@ -10,13 +10,13 @@ namespace data {
 // real-time service are. Ports and centre are kept as the texts they came as.
 // A plain value.
 struct SwitchCity {
-  int64_t cityCode = 0;                       // "CityCode"
-  std::optional<std::string> cityName;        // "CityName"
-  std::optional<std::string> serverPort;      // query service port ("BS_Port")
-  std::optional<std::string> goServerPort;    // real-time service port ("Socket_Port")
-  std::string centerX;                        // centre longitude ("Center_X")
-  std::string centerY;                        // centre latitude ("Center_Y")
-  std::optional<std::string> ip;              // host of both services ("IP")
+  int64_t cityCode = 0;                     // "CityCode"
+  std::optional<std::string> cityName;      // "CityName"
+  std::optional<std::string> serverPort;    // query service port ("BS_Port")
+  std::optional<std::string> goServerPort;  // real-time service port ("Socket_Port")
+  std::string centerX;                      // centre longitude ("Center_X")
+  std::string centerY;                      // centre latitude ("Center_Y")
+  std::optional<std::string> ip;            // host of both services ("IP")
 };
 
 }  // namespace data

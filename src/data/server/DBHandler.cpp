@@ -10,8 +10,8 @@
 #include "platform/core/Config.h"
 #include "platform/core/Console.h"
 #include "platform/core/Memory.h"
-#include "platform/net/HttpClient.h"
 #include "platform/core/Utf8.h"
+#include "platform/net/HttpClient.h"
 
 namespace data {
 namespace {
@@ -28,8 +28,8 @@ Seconds configuredTimeout(const char* key, double fallback) {
 
 // Sends one request. Absent when no body came (with the operation's failure
 // line) or when the body is empty (silently).
-std::optional<std::string> request(const char* operation, const std::string& url,
-                                   const std::string& body, Seconds timeout) {
+std::optional<std::string> request(const char* operation, const std::string& url, const std::string& body,
+                                   Seconds timeout) {
   auto reply = platform::HttpClient::post(url, body, timeout);
   if (!reply) {
     Console::print(std::string(operation) + " http request failed!");
@@ -40,8 +40,8 @@ std::optional<std::string> request(const char* operation, const std::string& url
 }
 
 // A JSON reply of the operation, absent as `request` says or when it is not JSON.
-std::optional<json> requestJson(const char* operation, const std::string& url,
-                                const std::string& body, Seconds timeout) {
+std::optional<json> requestJson(const char* operation, const std::string& url, const std::string& body,
+                                Seconds timeout) {
   auto reply = request(operation, url, body, timeout);
   if (!reply) return std::nullopt;
   return JsonReply::parse(*reply);
@@ -68,9 +68,7 @@ bool reportStopTable(const std::optional<size_t>& skipped) {
   return true;
 }
 
-void skipped(const char* what, const char* reason) {
-  Console::print(std::string(what) + " skipped: " + reason);
-}
+void skipped(const char* what, const char* reason) { Console::print(std::string(what) + " skipped: " + reason); }
 }  // namespace
 
 Seconds DBHandler::shortTimeout() { return configuredTimeout(kShortTimeoutKey, 6.0); }
@@ -131,9 +129,8 @@ std::optional<std::string> DBHandler::getResultReply(const std::string& url) con
 
 bool DBHandler::readResult(std::string&& reply, StopTableReader::Sink& sink) {
   const std::string body = std::move(reply);
-  return reportStopTable(StopTableReader::read(body, sink, [&](size_t passed) {
-    platform::Memory::releasePages(body.data(), body.data() + passed);
-  }));
+  return reportStopTable(StopTableReader::read(
+      body, sink, [&](size_t passed) { platform::Memory::releasePages(body.data(), body.data() + passed); }));
 }
 
 std::vector<ZDXX> DBHandler::getResult(const std::string& url) const {
@@ -151,8 +148,7 @@ std::optional<std::string> DBHandler::getDepartTime(const std::string& url, cons
   return reply;
 }
 
-std::vector<BusTime> DBHandler::getIOSLineFirstLastStation(const std::string& url,
-                                                           const LineBean& line) const {
+std::vector<BusTime> DBHandler::getIOSLineFirstLastStation(const std::string& url, const LineBean& line) const {
   auto reply = requestJson("getIOSLineFirstLastStation", url, lineBody("lineCode", line), longTimeout());
   if (!reply || !reply->is_array()) return {};
   std::vector<BusTime> times;
@@ -192,8 +188,8 @@ std::optional<std::string> DBHandler::getNotice(const std::string& url, int64_t 
   return JsonReply::text(*reply, "IsEnd");
 }
 
-std::optional<std::vector<std::shared_ptr<InterfaceBean>>> DBHandler::getInterface(
-    const std::string& url, int64_t storedAdVersion) const {
+std::optional<std::vector<std::shared_ptr<InterfaceBean>>> DBHandler::getInterface(const std::string& url,
+                                                                                   int64_t storedAdVersion) const {
   Console::print("interface " + url);
   auto reply = requestJson("getInterface", url, "", shortTimeout());
   if (!reply || !isFilledObject(*reply)) return std::nullopt;

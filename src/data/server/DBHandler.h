@@ -65,7 +65,7 @@ class DBHandler {
   // The menu entries; absent when no usable reply came. Refills ConstData's
   // advert map and version flags from the reply.
   std::optional<std::vector<std::shared_ptr<InterfaceBean>>> getInterface(const std::string& url,
-                                                                         int64_t storedAdVersion) const;
+                                                                          int64_t storedAdVersion) const;
   // One advert object of the menu reply.
   static std::shared_ptr<AdvertBean> parseAdvert(const nlohmann::json& advert);
 };

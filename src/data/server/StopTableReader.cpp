@@ -29,7 +29,8 @@ const char* endOfPlainText(const char* p, const char* end) {
   while (end - p >= 8) {
     uint64_t w;
     std::memcpy(&w, p, 8);
-    const uint64_t hits = zeroBytes(w ^ (kOnes * '"')) | zeroBytes(w ^ (kOnes * '\\')) | ((w - kOnes * 0x20) & ~w & kHigh);
+    const uint64_t hits =
+        zeroBytes(w ^ (kOnes * '"')) | zeroBytes(w ^ (kOnes * '\\')) | ((w - kOnes * 0x20) & ~w & kHigh);
     if (hits) return p + (__builtin_ctzll(hits) >> 3);
     p += 8;
   }
@@ -235,8 +236,8 @@ class Reader {
     while (p < end_ && isDigit(*p) && p - digits < 18) zd = zd * 10 + (*p++ - '0');
     // A plain integer ends at the comma: no fraction, exponent or leading zero.
     if (p == digits || (*digits == '0' && p - digits > 1) || p == end_ || *p != ',') return false;
-    if (!fixed(",\"JD\":\"") || !text(jd) || !fixed(",\"WD\":\"") || !text(wd) || !fixed(",\"XL\":\"") ||
-        !text(xl) || !fixed(",\"XLMC\":\"") || !text(xlName) || !fixed(",\"SXX\":\"") || !text(sxx) || !fixed("}"))
+    if (!fixed(",\"JD\":\"") || !text(jd) || !fixed(",\"WD\":\"") || !text(wd) || !fixed(",\"XL\":\"") || !text(xl) ||
+        !fixed(",\"XLMC\":\"") || !text(xlName) || !fixed(",\"SXX\":\"") || !text(sxx) || !fixed("}"))
       return false;
     p_ = p;
     e.text[Name] = name;
@@ -379,8 +380,7 @@ class Reader {
           platform::Utf8::append(scratch, cp);
           break;
         }
-        default:
-          return false;
+        default: return false;
       }
     }
     return false;

@@ -64,8 +64,7 @@ class StopTableReader {
   // the sink received is void (the reply ended up not being JSON).
   // `passed`, when given, hears now and then (about every megabyte) how many
   // bytes from the start of the body lie behind the reading for good.
-  static std::optional<size_t> read(std::string_view body, Sink& sink,
-                                    const std::function<void(size_t)>& passed = {});
+  static std::optional<size_t> read(std::string_view body, Sink& sink, const std::function<void(size_t)>& passed = {});
 };
 
 }  // namespace data

@@ -180,7 +180,8 @@ void DBHelper::readSearchIndexes(Connection& db, SharedIndexes& shared, const st
       auto lock = db.lock();
       if (!(current = unchanged())) return;
       auto st = db.prepare(
-          "SELECT rowid, zdname, line, sxx, zd, lineName FROM ZD_XX NOT INDEXED WHERE rowid > ? ORDER BY rowid LIMIT ?");
+          "SELECT rowid, zdname, line, sxx, zd, lineName FROM ZD_XX NOT INDEXED WHERE rowid > ? ORDER BY rowid LIMIT "
+          "?");
       st.bind(1, after).bind(2, kRowsAtATime);
       for (read = 0; st.step(); ++read) {
         const auto rowid = after = st.int64(0);
@@ -271,42 +272,46 @@ std::shared_ptr<const StopIndex> DBHelper::stopIndex() const { return readyIndex
 bool DBHelper::replaceStopTable(const std::function<bool(StopTableWriter&)>& fill, const std::function<void()>& also) {
   auto lock = db_->lock();
   StopTableIndexes indexes;
-  const bool committed = platform::sql::attemptRun("updateCityServer", [&] {
-    // The stop table is public data: the pages it frees need not be wiped,
-    // which would write the whole old table twice more (journal and zeros).
-    // Every other table keeps the connection's secure deletion.
-    const platform::sql::ConnectionSetting publicData(*db_, "secure_delete", 0);
-    // Renaming the old table away must not repoint views or triggers of
-    // other tables that name the stop table: they belong to the new one.
-    const platform::sql::ConnectionSetting plainRename(*db_, "legacy_alter_table", 1);
-    Transaction tx(*db_);
-    db_->exec("Delete FROM line_info");
-    // The old stop table is set aside, with its indexes, and dropped only
-    // once the new one is stored: the new rows then go to pages that hold
-    // no data of this transaction, which the rollback journal need not
-    // copy first. The new table has the table's own creation text.
-    const std::string stopTable = creationText(tableLayouts().front());
-    db_->exec("DROP TABLE IF EXISTS " + std::string(kReplacedStopTable));
-    db_->exec(stopTable);  // in case it went missing
-    db_->exec("ALTER TABLE ZD_XX RENAME TO " + std::string(kReplacedStopTable));
-    db_->exec(stopTable);
-    // The stops are stored as they come; the line rows and every index are
-    // gathered on the way, so the table is never read back.
-    StopTableWriter writer(*db_);
-    if (!fill(writer)) return;
-    if (writer.incomplete() > 0) {
-      // A stop without its line or direction cannot be stored or placed.
-      Console::print("getZdData: " + std::to_string(writer.incomplete()) + " stops without line or direction skipped");
-    }
-    if (writer.stored() == 0) return;
-    db_->exec("DROP TABLE " + std::string(kReplacedStopTable));
-    // Any lookup index of the new table is built once after the bulk
-    // insert, far cheaper than keeping it up to date row by row.
-    for (const auto& text : lookupIndexTexts()) db_->exec(text);
-    indexes = writer.finish();
-    also();
-    tx.commit();
-  }) && indexes.stops;
+  const bool committed =
+      platform::sql::attemptRun("updateCityServer",
+                                [&] {
+                                  // The stop table is public data: the pages it frees need not be wiped,
+                                  // which would write the whole old table twice more (journal and zeros).
+                                  // Every other table keeps the connection's secure deletion.
+                                  const platform::sql::ConnectionSetting publicData(*db_, "secure_delete", 0);
+                                  // Renaming the old table away must not repoint views or triggers of
+                                  // other tables that name the stop table: they belong to the new one.
+                                  const platform::sql::ConnectionSetting plainRename(*db_, "legacy_alter_table", 1);
+                                  Transaction tx(*db_);
+                                  db_->exec("Delete FROM line_info");
+                                  // The old stop table is set aside, with its indexes, and dropped only
+                                  // once the new one is stored: the new rows then go to pages that hold
+                                  // no data of this transaction, which the rollback journal need not
+                                  // copy first. The new table has the table's own creation text.
+                                  const std::string stopTable = creationText(tableLayouts().front());
+                                  db_->exec("DROP TABLE IF EXISTS " + std::string(kReplacedStopTable));
+                                  db_->exec(stopTable);  // in case it went missing
+                                  db_->exec("ALTER TABLE ZD_XX RENAME TO " + std::string(kReplacedStopTable));
+                                  db_->exec(stopTable);
+                                  // The stops are stored as they come; the line rows and every index are
+                                  // gathered on the way, so the table is never read back.
+                                  StopTableWriter writer(*db_);
+                                  if (!fill(writer)) return;
+                                  if (writer.incomplete() > 0) {
+                                    // A stop without its line or direction cannot be stored or placed.
+                                    Console::print("getZdData: " + std::to_string(writer.incomplete()) +
+                                                   " stops without line or direction skipped");
+                                  }
+                                  if (writer.stored() == 0) return;
+                                  db_->exec("DROP TABLE " + std::string(kReplacedStopTable));
+                                  // Any lookup index of the new table is built once after the bulk
+                                  // insert, far cheaper than keeping it up to date row by row.
+                                  for (const auto& text : lookupIndexTexts()) db_->exec(text);
+                                  indexes = writer.finish();
+                                  also();
+                                  tx.commit();
+                                }) &&
+      indexes.stops;
   // The indexes describe the new rows only once these are stored for good;
   // swapped while the lock is held, so that no reader sees the new rows
   // with the old indexes.
@@ -395,11 +400,10 @@ bool DBHelper::saveInterfaceData(const std::optional<std::vector<std::shared_ptr
       for (const auto& e : *list) {
         if (!e) continue;
         // Entries missing a label or address are kept with empty texts.
-        t.interface.insert(*db_, {t.interface_icon << e->icon.value_or(""),
-                                  t.interface_iconType << e->iconType.value_or(""),
-                                  t.interface_title << e->title.value_or(""),
-                                  t.interface_webURL << e->webURL.value_or(""),
-                                  t.interface_drawable << e->drawable, t.interface_path << e->path});
+        t.interface.insert(*db_,
+                           {t.interface_icon << e->icon.value_or(""), t.interface_iconType << e->iconType.value_or(""),
+                            t.interface_title << e->title.value_or(""), t.interface_webURL << e->webURL.value_or(""),
+                            t.interface_drawable << e->drawable, t.interface_path << e->path});
       }
     }
     t.advert.deleteAll(*db_);

@@ -13,7 +13,8 @@ const std::vector<TableLayout>& tableLayouts() {
        "CREATE TABLE IF NOT EXISTS %@(%@ INTEGER PRIMARY KEY,%@ INTEGER, %@ INTEGER,%@ TEXT, %@ TEXT, %@ TEXT)"},
       {"bus_info",
        {"gid", "lat", "lng", "busCode", "sxx", "lineId", "leftDistance", "leftStation"},
-       "CREATE TABLE IF NOT EXISTS %@(%@ TEXT PRIMARY KEY, %@ TEXT, %@ TEXT, %@ TEXT, %@ TEXT,%@ INTEGER,%@ TEXT,%@ INTEGER)"},
+       "CREATE TABLE IF NOT EXISTS %@(%@ TEXT PRIMARY KEY, %@ TEXT, %@ TEXT, %@ TEXT, %@ TEXT,%@ INTEGER,%@ TEXT,%@ "
+       "INTEGER)"},
       {"station_his_info", {"stationName"}, "CREATE TABLE IF NOT EXISTS %@(%@ TEXT PRIMARY KEY)"},
       {"phone_switch_city",
        {"cityCode", "cityName", "serverPort", "centerX", "centerY", "ip", "goServerPort"},
@@ -33,7 +34,8 @@ const std::vector<TableLayout>& tableLayouts() {
        "CREATE TABLE IF NOT EXISTS %@( %@ TEXT  PRIMARY KEY, %@ INTEGER, %@ TEXT,  %@ TEXT  )"},
       {"interface_info",
        {"gid", "icon", "iconType", "title", "webURL", "drawable", "path"},
-       "CREATE TABLE IF NOT EXISTS %@( %@ INTEGER  PRIMARY KEY, %@ TEXT, %@ TEXT, %@ TEXT, %@ TEXT, %@ INTEGER,%@ TEXT)"},
+       "CREATE TABLE IF NOT EXISTS %@( %@ INTEGER  PRIMARY KEY, %@ TEXT, %@ TEXT, %@ TEXT, %@ TEXT, %@ INTEGER,%@ "
+       "TEXT)"},
       {"advert_info",
        {"page", "showType", "delay", "webURL", "interfaces"},
        "CREATE TABLE IF NOT EXISTS %@( %@ TEXT PRIMARY KEY,%@ TEXT, %@ INTEGER, %@ TEXT, %@ BLOB)"},

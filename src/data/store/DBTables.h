@@ -59,7 +59,7 @@ struct DBTables {
   Column<std::string> lineInfo_beginStation{"beginStation"};
   Column<std::string> lineInfo_endStation{"endStation"};
 
-  Table interface{"interface_info"};
+  Table interface { "interface_info" };
   Column<int64_t> interface_gid{"gid"};
   Column<std::string> interface_icon{"icon"};
   Column<std::string> interface_iconType{"iconType"};

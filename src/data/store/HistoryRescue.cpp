@@ -18,26 +18,26 @@ using Value = std::variant<std::nullopt_t, int64_t, double, std::string, platfor
 
 Value read(const Statement& st, int i) {
   switch (st.type(i)) {
-    case Statement::Type::Integer:
-      return st.int64(i);
-    case Statement::Type::Real:
-      return st.real(i);
-    case Statement::Type::Text:
-      return st.text(i);
-    case Statement::Type::Blob:
-      return platform::sql::Blob{st.blob(i)};
-    case Statement::Type::Null:
-      break;
+    case Statement::Type::Integer: return st.int64(i);
+    case Statement::Type::Real: return st.real(i);
+    case Statement::Type::Text: return st.text(i);
+    case Statement::Type::Blob: return platform::sql::Blob{st.blob(i)};
+    case Statement::Type::Null: break;
   }
   return std::nullopt;
 }
 
 void bind(Statement& st, int index, const Value& v) {
-  if (auto* i = std::get_if<int64_t>(&v)) st.bind(index, *i);
-  else if (auto* d = std::get_if<double>(&v)) st.bind(index, *d);
-  else if (auto* t = std::get_if<std::string>(&v)) st.bind(index, *t);
-  else if (auto* b = std::get_if<platform::sql::Blob>(&v)) st.bind(index, platform::sql::BlobRef{b->bytes});
-  else st.bind(index, std::nullopt);
+  if (auto* i = std::get_if<int64_t>(&v))
+    st.bind(index, *i);
+  else if (auto* d = std::get_if<double>(&v))
+    st.bind(index, *d);
+  else if (auto* t = std::get_if<std::string>(&v))
+    st.bind(index, *t);
+  else if (auto* b = std::get_if<platform::sql::Blob>(&v))
+    st.bind(index, platform::sql::BlobRef{b->bytes});
+  else
+    st.bind(index, std::nullopt);
 }
 
 const TableLayout* layoutOf(const std::string& table) {
@@ -54,8 +54,7 @@ std::string columnList(const TableLayout& layout) {
 }  // namespace
 
 const std::vector<std::string>& HistoryRescue::tables() {
-  static const std::vector<std::string> names = {"station_his_info", "line_his_info", "transfer_his2",
-                                                 "transfer2_his"};
+  static const std::vector<std::string> names = {"station_his_info", "line_his_info", "transfer_his2", "transfer2_his"};
   return names;
 }
 
@@ -93,8 +92,8 @@ std::vector<HistoryRescue::Kept> HistoryRescue::keep(platform::sql::Connection& 
         for (size_t i = 0; i < layout->columns.size(); ++i) marks += ",?";
         platform::sql::Transaction tx(into);
         {
-          auto insert = into.prepare("INSERT OR IGNORE INTO " + table + " (" + columnList(*layout) + ") VALUES (" +
-                                     marks + ")");
+          auto insert =
+              into.prepare("INSERT OR IGNORE INTO " + table + " (" + columnList(*layout) + ") VALUES (" + marks + ")");
           for (const auto& row : rows) {
             insert.reset();
             for (size_t i = 0; i < row.size(); ++i) bind(insert, static_cast<int>(i + 1), row[i]);

@@ -51,8 +51,8 @@ bool wildcardMatch(std::string_view pattern, std::string_view name) {
 
 LikePattern::LikePattern(std::string_view text, Shape shape) : shape_(shape) {
   const size_t patternBytes = text.size() + (shape == Shape::Contains ? 2 : 1);
-  usable_ = patternBytes <= kMaxPatternBytes && text.find('\0') == std::string_view::npos &&
-            platform::Utf8::isValid(text);
+  usable_ =
+      patternBytes <= kMaxPatternBytes && text.find('\0') == std::string_view::npos && platform::Utf8::isValid(text);
   everything_ = text.find_first_not_of('%') == std::string_view::npos;
   literal_ = text.find_first_of("%_") == std::string_view::npos;
   for (char c : text)

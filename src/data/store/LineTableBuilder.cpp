@@ -54,7 +54,8 @@ void LineTableBuilder::clear() {
 
 std::shared_ptr<const LineSearchIndex> LineTableBuilder::write(platform::sql::Connection& db) const {
   LineSearchIndex::Builder index;
-  auto st = db.prepare("INSERT INTO line_info (lineCode, sxx,lineName, beginStation, endStation) values ( ?, ?, ?, ?, ?)");
+  auto st =
+      db.prepare("INSERT INTO line_info (lineCode, sxx,lineName, beginStation, endStation) values ( ?, ?, ?, ?, ?)");
   for (const int64_t line : lines_) {
     const auto& both = directions_[slotOf_.at(line)];
     for (int64_t sxx : {0, 1}) {

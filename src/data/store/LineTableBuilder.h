@@ -50,8 +50,8 @@ class LineTableBuilder {
   };
   static void take(Stop& to, int64_t zd, std::string_view name, std::optional<std::string_view> lineName);
 
-  std::vector<int64_t> lines_;                    // in the order the rows first name them
-  std::unordered_map<int64_t, size_t> slotOf_;    // line code to its slot in `directions_`
+  std::vector<int64_t> lines_;                  // in the order the rows first name them
+  std::unordered_map<int64_t, size_t> slotOf_;  // line code to its slot in `directions_`
   std::vector<std::array<Direction, 2>> directions_;
   // The slot of the line of the row before: a reply lists a line's rows together.
   int64_t lastLine_ = 0;

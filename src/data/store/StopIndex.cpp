@@ -89,14 +89,15 @@ void StopIndex::orderDirections(const std::vector<int32_t>& textRank) {
   rowsByDirection_ = group(lineCodes_.size() * 2, rows_, &StopIndex::direction);
   auto& lists = rowsByDirection_;
   for (size_t k = 0; k + 1 < lists.start.size(); ++k) {
-    std::sort(lists.items.begin() + lists.start[k], lists.items.begin() + lists.start[k + 1], [&](int32_t a, int32_t b) {
-      const Row &x = rows_[static_cast<size_t>(a)], &y = rows_[static_cast<size_t>(b)];
-      const int32_t rx = lineNameRank(x, textRank), ry = lineNameRank(y, textRank);
-      if (rx != ry) return rx < ry;
-      if (x.zd != y.zd) return x.zd < y.zd;
-      if (x.nameId != y.nameId) return names_->name(x.nameId) < names_->name(y.nameId);
-      return a < b;
-    });
+    std::sort(lists.items.begin() + lists.start[k], lists.items.begin() + lists.start[k + 1],
+              [&](int32_t a, int32_t b) {
+                const Row &x = rows_[static_cast<size_t>(a)], &y = rows_[static_cast<size_t>(b)];
+                const int32_t rx = lineNameRank(x, textRank), ry = lineNameRank(y, textRank);
+                if (rx != ry) return rx < ry;
+                if (x.zd != y.zd) return x.zd < y.zd;
+                if (x.nameId != y.nameId) return names_->name(x.nameId) < names_->name(y.nameId);
+                return a < b;
+              });
   }
 }
 
@@ -117,7 +118,8 @@ void StopIndex::placeInNameJoin(const std::vector<int32_t>& textRank) {
       if (x.sxx != y.sxx) return x.sxx < y.sxx;
       return a < b;
     });
-    for (size_t pos = 0; pos < join.size(); ++pos) joinPos_[static_cast<size_t>(join[pos])] = static_cast<uint32_t>(pos);
+    for (size_t pos = 0; pos < join.size(); ++pos)
+      joinPos_[static_cast<size_t>(join[pos])] = static_cast<uint32_t>(pos);
   }
 }
 

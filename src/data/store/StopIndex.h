@@ -35,10 +35,10 @@ class StopIndex {
  public:
   struct Row {
     int64_t zd = 0;
-    int32_t lineIdx = 0;     // dense number of the line code, in order of first appearance
-    uint32_t nameId = 0;     // the stop name's id in the stop-name index
-    int32_t lineNameId = -1; // dense number of the line name, -1 for NULL
-    int32_t sxx = 0;         // 0 or 1
+    int32_t lineIdx = 0;      // dense number of the line code, in order of first appearance
+    uint32_t nameId = 0;      // the stop name's id in the stop-name index
+    int32_t lineNameId = -1;  // dense number of the line name, -1 for NULL
+    int32_t sxx = 0;          // 0 or 1
   };
   // A compressed list per key: the rows of key k are items[start[k] .. start[k + 1]).
   struct Lists {
@@ -81,7 +81,9 @@ class StopIndex {
     return row.lineNameId < 0 ? std::string() : lineNames_[static_cast<size_t>(row.lineNameId)];
   }
   // The key of a row's line direction in `rowsByDirection()`.
-  static size_t direction(const Row& row) { return static_cast<size_t>(row.lineIdx) * 2 + static_cast<size_t>(row.sxx); }
+  static size_t direction(const Row& row) {
+    return static_cast<size_t>(row.lineIdx) * 2 + static_cast<size_t>(row.sxx);
+  }
 
   // Per stop name: its rows in table order.
   const Lists& rowsByName() const { return rowsByName_; }
@@ -101,9 +103,9 @@ class StopIndex {
   static int32_t lineNameRank(const Row& r, const std::vector<int32_t>& textRank);
 
   std::shared_ptr<const StopNameIndex> names_;
-  std::vector<Row> rows_;                  // in table order
-  std::vector<std::string> lineNames_;     // distinct line names
-  std::vector<int64_t> lineCodes_;         // by lineIdx
+  std::vector<Row> rows_;               // in table order
+  std::vector<std::string> lineNames_;  // distinct line names
+  std::vector<int64_t> lineCodes_;      // by lineIdx
   Lists rowsByName_;
   Lists rowsByDirection_;
   std::vector<uint32_t> joinPos_;

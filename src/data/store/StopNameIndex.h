@@ -52,7 +52,7 @@ class StopNameIndex {
     std::string names_;
     std::vector<uint32_t> starts_{0};
     std::vector<uint32_t> slots_ = std::vector<uint32_t>(1024, kEmpty);
-    std::vector<size_t> hashes_;  // the hash of each name, by id
+    std::vector<size_t> hashes_;      // the hash of each name, by id
     std::vector<uint32_t> rowNames_;  // the name of each row added
     // The row of each: while the rows come one after another (rows just
     // stored), only the first is kept.
@@ -94,8 +94,8 @@ class StopNameIndex {
     return std::string_view(folded_).substr(starts_[id], starts_[id + 1] - starts_[id] - 1);
   }
 
-  std::string names_;   // every name followed by a NUL
-  std::string folded_;  // the same, ASCII letters made small
+  std::string names_;             // every name followed by a NUL
+  std::string folded_;            // the same, ASCII letters made small
   std::vector<uint32_t> starts_;  // where each name starts, and the end
   std::vector<uint32_t> slots_;   // open-addressing table of the names' ids
   // The UTF-8 characters of each name, and the fewest of any, which a

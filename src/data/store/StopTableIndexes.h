@@ -16,10 +16,10 @@ namespace data {
 // could not build: its readers ask the database instead (or find nothing,
 // the trip planner).
 struct StopTableIndexes {
-  std::shared_ptr<const StopNameIndex> names;     // distinct stop names, the station search
-  std::shared_ptr<const LineSearchIndex> lines;   // the line table, the line search
-  std::shared_ptr<const LineStopIndex> lineStops; // where each line direction's rows lie
-  std::shared_ptr<const StopIndex> stops;         // the trip planner's stop index
+  std::shared_ptr<const StopNameIndex> names;      // distinct stop names, the station search
+  std::shared_ptr<const LineSearchIndex> lines;    // the line table, the line search
+  std::shared_ptr<const LineStopIndex> lineStops;  // where each line direction's rows lie
+  std::shared_ptr<const StopIndex> stops;          // the trip planner's stop index
 
   // The indexes of empty tables.
   static StopTableIndexes empty() {

@@ -121,20 +121,20 @@ void DiagramViewCtrl::PaintNodes(platform::GraphicsContext&) {
   for (size_t i = 0; i < pts.size(); ++i) {
     const Point p = pts[i];
     auto stopView = std::make_shared<ImageView>(_stationIcon);
-    stopView->setFrame({p.x - stop.width * _ratio / 2, p.y - stop.height * _ratio / 2, stop.width * _ratio,
-                        stop.height * _ratio});
+    stopView->setFrame(
+        {p.x - stop.width * _ratio / 2, p.y - stop.height * _ratio / 2, stop.width * _ratio, stop.height * _ratio});
     _stationViews->push_back(stopView);
     _scrollView->addSubview(stopView);
     if (i == 0) {
       // The start image stands on the first stop.
       auto startView = std::make_shared<ImageView>(_begionIcon);
-      startView->setFrame({p.x - start.width * _ratio / 2, p.y - start.height * _ratio, start.width * _ratio,
-                           start.height * _ratio});
+      startView->setFrame(
+          {p.x - start.width * _ratio / 2, p.y - start.height * _ratio, start.width * _ratio, start.height * _ratio});
       _scrollView->addSubview(startView);
     }
     const int64_t labelHeight = (2 * cw) / 3;
-    auto name = std::make_shared<Label>(Rect(p.x, p.y - static_cast<double>(labelHeight), static_cast<double>(cw),
-                                             static_cast<double>(labelHeight)));
+    auto name = std::make_shared<Label>(
+        Rect(p.x, p.y - static_cast<double>(labelHeight), static_cast<double>(cw), static_cast<double>(labelHeight)));
     name->setBackgroundColor(platform::Color::clearColor());
     name->setFont(platform::Font::fontWithName("Helvetica", static_cast<double>(cw / 5)));
     name->setTextColor(platform::Color::blackColor());

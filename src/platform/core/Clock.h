@@ -48,8 +48,6 @@ class Clock {
   std::multiset<Duration> sleeperDeadlines_;
 };
 
-inline Clock::Duration toDuration(Seconds s) {
-  return std::chrono::duration_cast<Clock::Duration>(s);
-}
+inline Clock::Duration toDuration(Seconds s) { return std::chrono::duration_cast<Clock::Duration>(s); }
 
 }  // namespace platform

@@ -5,8 +5,7 @@ namespace platform {
 ArchiveValue::ArchiveValue(std::string text) : v_(std::move(text)) {}
 ArchiveValue::ArchiveValue(int64_t number) : v_(number) {}
 ArchiveValue::ArchiveValue(List list) : v_(std::move(list)) {}
-ArchiveValue::ArchiveValue(ArchiveObject object)
-    : v_(std::make_shared<ArchiveObject>(std::move(object))) {}
+ArchiveValue::ArchiveValue(ArchiveObject object) : v_(std::make_shared<ArchiveObject>(std::move(object))) {}
 
 bool ArchiveValue::isNull() const { return std::holds_alternative<std::monostate>(v_); }
 const std::string* ArchiveValue::text() const { return std::get_if<std::string>(&v_); }
@@ -90,8 +89,7 @@ class Reader {
     unsigned char tag;
     if (!u8(tag)) return std::nullopt;
     switch (tag) {
-      case kNull:
-        return ArchiveValue();
+      case kNull: return ArchiveValue();
       case kText: {
         std::string s;
         if (!string(s)) return std::nullopt;
@@ -130,8 +128,7 @@ class Reader {
         }
         return ArchiveValue(std::move(o));
       }
-      default:
-        return std::nullopt;
+      default: return std::nullopt;
     }
   }
 

@@ -88,8 +88,7 @@ std::shared_ptr<Timer> RunLoop::earliest() const {
   std::shared_ptr<Timer> best;
   for (const auto& t : timers_) {
     if (!t->valid_) continue;
-    if (!best || t->fireAt_ < best->fireAt_ ||
-        (t->fireAt_ == best->fireAt_ && t->sequence_ < best->sequence_))
+    if (!best || t->fireAt_ < best->fireAt_ || (t->fireAt_ == best->fireAt_ && t->sequence_ < best->sequence_))
       best = t;
   }
   return best;
@@ -191,8 +190,7 @@ void RunLoop::reset() {
 
 size_t RunLoop::pendingTimers() const {
   std::lock_guard lock(mutex_);
-  return static_cast<size_t>(std::count_if(timers_.begin(), timers_.end(),
-                                           [](const auto& t) { return t->valid_; }));
+  return static_cast<size_t>(std::count_if(timers_.begin(), timers_.end(), [](const auto& t) { return t->valid_; }));
 }
 
 }  // namespace platform

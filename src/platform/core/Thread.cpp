@@ -30,7 +30,9 @@ void Thread::detachNew(const std::string& name, std::function<void()> body) {
 }
 
 ThreadHandle::ThreadHandle(std::string name, std::function<void()> body)
-    : name_(std::move(name)), body_(std::move(body)), stateRef_(std::make_shared<std::atomic<int>>(kNew)),
+    : name_(std::move(name)),
+      body_(std::move(body)),
+      stateRef_(std::make_shared<std::atomic<int>>(kNew)),
       state_(*stateRef_) {}
 
 void ThreadHandle::start() {

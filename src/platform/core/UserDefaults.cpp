@@ -34,8 +34,10 @@ void UserDefaults::load() {
     return;
   }
   for (auto& [k, v] : json.items()) {
-    if (v.is_number_integer()) values_[k] = v.get<int64_t>();
-    else if (v.is_boolean()) values_[k] = v.get<bool>() ? 1 : 0;
+    if (v.is_number_integer())
+      values_[k] = v.get<int64_t>();
+    else if (v.is_boolean())
+      values_[k] = v.get<bool>() ? 1 : 0;
   }
 }
 

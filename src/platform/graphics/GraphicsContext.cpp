@@ -96,8 +96,8 @@ void GraphicsContext::drawTextAtPoint(const std::string& text, Point p, const Fo
 Bitmap::Bitmap(Size points, double scale) : scale_(scale > 0 ? scale : 1) {
   const int w = std::max(1, static_cast<int>(std::ceil(points.width * scale_)));
   const int h = std::max(1, static_cast<int>(std::ceil(points.height * scale_)));
-  surface_.reset(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, std::min(w, Image::kMaxSide),
-                                           std::min(h, Image::kMaxSide)));
+  surface_.reset(
+      cairo_image_surface_create(CAIRO_FORMAT_ARGB32, std::min(w, Image::kMaxSide), std::min(h, Image::kMaxSide)));
   // The context holds its own reference.
   const Handle<cairo_t, cairo_destroy> cr(cairo_create(surface_.get()));
   cairo_scale(cr.get(), scale_, scale_);

@@ -25,8 +25,7 @@ std::string validUtf8(const std::string& text) {
 // wrapping modes with "…" at the tail, clipping without); one of
 // any number of lines (0) wraps freely and, when it is drawn into a rect of
 // `maxHeight`, ends the last line that fits the same way.
-LayoutPtr makeLayout(cairo_t* cr, const std::string& text, const TextStyle& style, double width,
-                     double maxHeight = 0) {
+LayoutPtr makeLayout(cairo_t* cr, const std::string& text, const TextStyle& style, double width, double maxHeight = 0) {
   LayoutPtr layout(pango_cairo_create_layout(cr));
   Handle<PangoFontDescription, pango_font_description_free> desc(
       pango_font_description_from_string(style.font.pangoDescription().c_str()));
@@ -90,8 +89,8 @@ int TextLayout::lineCount(const std::string& text, const TextStyle& style, doubl
   if (text.empty()) return 0;
   TextStyle wrapping = style;
   wrapping.numberOfLines = 0;
-  wrapping.lineBreakMode = style.lineBreakMode == LineBreakMode::CharWrapping ? LineBreakMode::CharWrapping
-                                                                               : LineBreakMode::WordWrapping;
+  wrapping.lineBreakMode =
+      style.lineBreakMode == LineBreakMode::CharWrapping ? LineBreakMode::CharWrapping : LineBreakMode::WordWrapping;
   LayoutPtr layout = makeLayout(measuringContext(), text, wrapping, width);
   return pango_layout_get_line_count(layout.get());
 }

@@ -19,8 +19,10 @@ std::vector<Placemark> FakeLocation::placemarksFor(const Location&, std::optiona
 void FakeLocation::moveTo(std::optional<Coordinate2D> position) {
   {
     std::lock_guard lock(mutex_);
-    if (position) position_ = Location{*position, 10};
-    else position_.reset();
+    if (position)
+      position_ = Location{*position, 10};
+    else
+      position_.reset();
   }
   LocationManager::sourceMoved();
 }

@@ -21,7 +21,8 @@ double Location::distanceFromLocation(const Location& other) const {
   const double rad = M_PI / 180.0;
   const double lat1 = coordinate.latitude * rad, lat2 = other.coordinate.latitude * rad;
   const double dLat = lat2 - lat1, dLng = (other.coordinate.longitude - coordinate.longitude) * rad;
-  const double a = std::sin(dLat / 2) * std::sin(dLat / 2) + std::cos(lat1) * std::cos(lat2) * std::sin(dLng / 2) * std::sin(dLng / 2);
+  const double a = std::sin(dLat / 2) * std::sin(dLat / 2) +
+                   std::cos(lat1) * std::cos(lat2) * std::sin(dLng / 2) * std::sin(dLng / 2);
   return 2 * kEarthRadius * std::atan2(std::sqrt(a), std::sqrt(1 - a));
 }
 

@@ -60,8 +60,10 @@ void Geocoder::reverseGeocodeLocation_completionHandler(const Location& location
   auto placemarks = LocationSource::current()->placemarksFor(location, error);
   RunLoop::main().post([placemarks = std::move(placemarks), error, completion = std::move(completion)] {
     if (!completion) return;
-    if (error) completion(std::nullopt, error);
-    else completion(placemarks, std::nullopt);
+    if (error)
+      completion(std::nullopt, error);
+    else
+      completion(placemarks, std::nullopt);
   });
 }
 

@@ -68,8 +68,12 @@ void AnnotationView::drawCallout(platform::GraphicsContext& ctx) const {
   ctx.addLineToPoint(mid + kCalloutPointer, box.maxY());
   ctx.closePath();
   ctx.fillPath();
-  platform::TextStyle style{kCalloutFont(), platform::Color::blackColor(), platform::TextAlignment::Center, 2,
-                            platform::LineBreakMode::TruncatingTail, true};
+  platform::TextStyle style{kCalloutFont(),
+                            platform::Color::blackColor(),
+                            platform::TextAlignment::Center,
+                            2,
+                            platform::LineBreakMode::TruncatingTail,
+                            true};
   ctx.drawText(*annotation_->title, box.insetBy(kCalloutPadding, kCalloutPadding), style);
 }
 

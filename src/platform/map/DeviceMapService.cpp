@@ -154,8 +154,7 @@ bool ranksBefore(int policy, const Candidate& a, const Candidate& b) {
       return std::tie(a.rides, a.seconds, a.walked) < std::tie(b.rides, b.seconds, b.walked);
     case static_cast<int>(TransitPolicy::WalkFirst):
       return std::tie(a.walked, a.seconds, a.rides) < std::tie(b.walked, b.seconds, b.rides);
-    default:
-      return std::tie(a.seconds, a.walked, a.rides) < std::tie(b.seconds, b.walked, b.rides);
+    default: return std::tie(a.seconds, a.walked, a.rides) < std::tie(b.seconds, b.walked, b.rides);
   }
 }
 
@@ -247,8 +246,10 @@ std::optional<TransitRouteAnswer> DeviceMapService::transitRoute(const TransitRo
         auto c = routeOf(from, to, journey);
         if (!c) continue;
         auto [it, fresh] = byLines.try_emplace(c->lines, routes.size());
-        if (fresh) routes.push_back(std::move(*c));
-        else if (ranksBefore(option.transitPolicy, *c, routes[it->second])) routes[it->second] = std::move(*c);
+        if (fresh)
+          routes.push_back(std::move(*c));
+        else if (ranksBefore(option.transitPolicy, *c, routes[it->second]))
+          routes[it->second] = std::move(*c);
       }
     }
   }

@@ -39,10 +39,10 @@ class DeviceMapService : public MapService {
   static constexpr double kWalkRadius = 800;     // metres to a stop that a route may start or end at
   static constexpr size_t kStopsPerEnd = 6;      // nearest stop names tried at each end
   static constexpr size_t kMaxRoutes = 10;
-  static constexpr double kMinWalk = 20;         // metres: a shorter walk is no step of its own
-  static constexpr double kWalkSpeed = 1.2;      // metres per second
-  static constexpr double kBusSpeed = 5.0;       // metres per second, stops included
-  static constexpr double kBoardingWait = 300;   // seconds of waiting at every boarding
+  static constexpr double kMinWalk = 20;        // metres: a shorter walk is no step of its own
+  static constexpr double kWalkSpeed = 1.2;     // metres per second
+  static constexpr double kBusSpeed = 5.0;      // metres per second, stops included
+  static constexpr double kBoardingWait = 300;  // seconds of waiting at every boarding
 
   explicit DeviceMapService(NetworkProvider network) : network_(std::move(network)) {}
 

@@ -30,7 +30,7 @@ void LocationService::stopUserLocationService() {
 bool LocationService::isRunning() const { return manager_->isUpdating(); }
 
 void LocationService::locationManager_didUpdateLocations(platform::location::LocationManager&,
-                                                        const std::vector<platform::location::Location>& locations) {
+                                                         const std::vector<platform::location::Location>& locations) {
   auto keep = weak_from_this().lock();
   auto delegate = delegate_.lock();
   if (!delegate || locations.empty()) return;
@@ -43,7 +43,7 @@ void LocationService::locationManager_didUpdateLocations(platform::location::Loc
 }
 
 void LocationService::locationManager_didFailWithError(platform::location::LocationManager&,
-                                                      const platform::location::LocationError& error) {
+                                                       const platform::location::LocationError& error) {
   auto keep = weak_from_this().lock();
   if (auto delegate = delegate_.lock()) delegate->didFailToLocateUserWithError(*this, error);
 }

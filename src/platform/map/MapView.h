@@ -20,8 +20,8 @@ class MapViewDelegate {
  public:
   virtual ~MapViewDelegate() = default;
   // The view for an annotation; nullptr gives the default pin.
-  virtual std::shared_ptr<AnnotationView> mapView_viewForAnnotation(MapView& map,
-                                                                    const std::shared_ptr<PointAnnotation>& annotation) {
+  virtual std::shared_ptr<AnnotationView> mapView_viewForAnnotation(
+      MapView& map, const std::shared_ptr<PointAnnotation>& annotation) {
     (void)map;
     (void)annotation;
     return nullptr;

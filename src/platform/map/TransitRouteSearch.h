@@ -12,8 +12,7 @@ class TransitRouteSearchDelegate {
   virtual ~TransitRouteSearchDelegate() = default;
   // The answer of one search sent by `searcher`: error code 0 with routes,
   // 2 with suggested places, any other code without a plan.
-  virtual void onGetTransitRouteResult(TransitRouteSearch& searcher, const TransitRouteResult& result,
-                                       int error) = 0;
+  virtual void onGetTransitRouteResult(TransitRouteSearch& searcher, const TransitRouteResult& result, int error) = 0;
 };
 
 // The map kit's transit route searcher. `transitSearch` answers at once

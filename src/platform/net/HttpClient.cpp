@@ -43,7 +43,8 @@ size_t writeBody(char* data, size_t size, size_t count, void* user) {
         static_cast<uint64_t>(length) <= HttpClient::kMaxReplyBytes) {
       sink->body.reserve(static_cast<size_t>(length));
       // A stop table of many megabytes: fewer, larger pages to fill.
-      if (length >= kLargeReplyBytes) Memory::preferLargePages(sink->body.data(), sink->body.data() + sink->body.capacity());
+      if (length >= kLargeReplyBytes)
+        Memory::preferLargePages(sink->body.data(), sink->body.data() + sink->body.capacity());
     }
   }
   if (sink->body.size() + n > HttpClient::kMaxReplyBytes) {

@@ -43,9 +43,12 @@ void launch(const std::string& url) {
 
 bool UrlOpener::isWebAddress(const std::string& url) {
   std::string rest;
-  if (url.rfind("http://", 0) == 0) rest = url.substr(7);
-  else if (url.rfind("https://", 0) == 0) rest = url.substr(8);
-  else return false;
+  if (url.rfind("http://", 0) == 0)
+    rest = url.substr(7);
+  else if (url.rfind("https://", 0) == 0)
+    rest = url.substr(8);
+  else
+    return false;
   for (unsigned char c : url)
     if (c <= 0x20 || c == 0x7f) return false;
   const auto end = rest.find_first_of("/?#");

@@ -29,13 +29,13 @@ struct AlsaAudioOutput::State {
     int rc = snd_pcm_open(&raw, device.c_str(), SND_PCM_STREAM_PLAYBACK, 0);
     PcmHandle handle(rc < 0 ? nullptr : raw);
     if (rc >= 0)
-      rc = snd_pcm_set_params(raw, SND_PCM_FORMAT_S16, SND_PCM_ACCESS_RW_INTERLEAVED, 1,
-                              unsigned(pcm.sampleRate), 1, 100000);
+      rc = snd_pcm_set_params(raw, SND_PCM_FORMAT_S16, SND_PCM_ACCESS_RW_INTERLEAVED, 1, unsigned(pcm.sampleRate), 1,
+                              100000);
     if (rc < 0) {
       missing = true;
       if (!reported.exchange(true))
-        std::cerr << "audio: no sound device (" << snd_strerror(rc)
-                  << "); sounds and speech are recorded but not heard" << std::endl;
+        std::cerr << "audio: no sound device (" << snd_strerror(rc) << "); sounds and speech are recorded but not heard"
+                  << std::endl;
       return;
     }
     const int16_t* at = pcm.samples.data();

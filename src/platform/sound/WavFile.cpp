@@ -13,12 +13,8 @@ void put16(std::string& out, uint16_t v) {
 void put32(std::string& out, uint32_t v) {
   for (int i = 0; i < 4; ++i) out.push_back(char((v >> (8 * i)) & 0xff));
 }
-uint16_t get16(std::string_view b, size_t at) {
-  return uint16_t(uint8_t(b[at]) | (uint8_t(b[at + 1]) << 8));
-}
-uint32_t get32(std::string_view b, size_t at) {
-  return uint32_t(get16(b, at)) | (uint32_t(get16(b, at + 2)) << 16);
-}
+uint16_t get16(std::string_view b, size_t at) { return uint16_t(uint8_t(b[at]) | (uint8_t(b[at + 1]) << 8)); }
+uint32_t get32(std::string_view b, size_t at) { return uint32_t(get16(b, at)) | (uint32_t(get16(b, at + 2)) << 16); }
 }  // namespace
 
 std::string WavFile::encode(const Pcm& pcm) {
@@ -73,7 +69,7 @@ std::optional<Pcm> WavFile::decode(std::string_view b) {
       }
       return pcm;
     }
-    at = body + size + (size & 1);  // chunks are padded to an even length
+    at = body + size + (size & 1);       // chunks are padded to an even length
     if (at < body) return std::nullopt;  // size overflow
   }
   return std::nullopt;

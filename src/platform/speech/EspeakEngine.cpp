@@ -23,8 +23,8 @@ int collect(short* wav, int samples, espeak_EVENT* events) {
   for (espeak_EVENT* e = events; e->type != espeakEVENT_LIST_TERMINATED; ++e) {
     if (e->type != espeakEVENT_WORD && e->type != espeakEVENT_SENTENCE) continue;
     // Positions count characters from 1; 100 is left for the end of the sentence.
-    const int percent = int(std::min<size_t>(99, size_t(std::max(0, e->text_position - 1)) * 100 /
-                                                     std::max<size_t>(1, job->characters)));
+    const int percent = int(
+        std::min<size_t>(99, size_t(std::max(0, e->text_position - 1)) * 100 / std::max<size_t>(1, job->characters)));
     if (percent > job->lastPercent && *job->progress) {
       job->lastPercent = percent;
       (*job->progress)(percent);
@@ -39,14 +39,15 @@ std::shared_ptr<EspeakEngine> EspeakEngine::shared() {
   return engine;
 }
 
-int EspeakEngine::synthesize(const std::string& text, const SpeechVoice& voice, Pcm& out,
-                             const Progress& progress) {
+int EspeakEngine::synthesize(const std::string& text, const SpeechVoice& voice, Pcm& out, const Progress& progress) {
   std::lock_guard lock(mutex_);
   if (sampleRate_ == 0) {
     // DONT_EXIT: a broken data folder must not end the app.
     sampleRate_ = espeak_Initialize(AUDIO_OUTPUT_SYNCHRONOUS, 0, nullptr, espeakINITIALIZE_DONT_EXIT);
-    if (sampleRate_ <= 0) sampleRate_ = -1;
-    else espeak_SetSynthCallback(collect);
+    if (sampleRate_ <= 0)
+      sampleRate_ = -1;
+    else
+      espeak_SetSynthCallback(collect);
   }
   if (sampleRate_ < 0) return kSpeechEngineInitFailed;
 
@@ -57,8 +58,8 @@ int EspeakEngine::synthesize(const std::string& text, const SpeechVoice& voice, 
   out.sampleRate = sampleRate_;
   out.samples.clear();
   Job job{&out, &progress, characterCount(text)};
-  const espeak_ERROR rc = espeak_Synth(text.c_str(), text.size() + 1, 0, POS_CHARACTER, 0,
-                                       espeakCHARS_UTF8, nullptr, &job);
+  const espeak_ERROR rc =
+      espeak_Synth(text.c_str(), text.size() + 1, 0, POS_CHARACTER, 0, espeakCHARS_UTF8, nullptr, &job);
   if (rc != EE_OK || out.samples.empty()) return kSpeechSynthesisFailed;
   // espeak may end a message without an event of its own.
   if (job.lastPercent < 100 && progress) progress(100);

@@ -16,8 +16,7 @@ class EspeakEngine : public SpeechEngine {
  public:
   static std::shared_ptr<EspeakEngine> shared();
 
-  int synthesize(const std::string& text, const SpeechVoice& voice, Pcm& out,
-                 const Progress& progress) override;
+  int synthesize(const std::string& text, const SpeechVoice& voice, Pcm& out, const Progress& progress) override;
 
  private:
   EspeakEngine() = default;

@@ -22,8 +22,7 @@ class RecordingSpeechEngine : public SpeechEngine {
 
   explicit RecordingSpeechEngine(Seconds perCharacter = Seconds(0.25));
 
-  int synthesize(const std::string& text, const SpeechVoice& voice, Pcm& out,
-                 const Progress& progress) override;
+  int synthesize(const std::string& text, const SpeechVoice& voice, Pcm& out, const Progress& progress) override;
 
   // Later sentences fail with `code` (0 makes them succeed again).
   void failWith(int code);

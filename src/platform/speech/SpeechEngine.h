@@ -21,8 +21,7 @@ class SpeechEngine {
 
   virtual ~SpeechEngine() = default;
   // Fills `out` with the spoken sentence; returns a speech code (0 done).
-  virtual int synthesize(const std::string& text, const SpeechVoice& voice, Pcm& out,
-                         const Progress& progress) = 0;
+  virtual int synthesize(const std::string& text, const SpeechVoice& voice, Pcm& out, const Progress& progress) = 0;
 
  protected:
   // Characters (code points) of a UTF-8 text, the unit of progress.

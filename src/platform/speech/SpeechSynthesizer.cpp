@@ -6,9 +6,9 @@
 #include "platform/core/AppFolders.h"
 #include "platform/core/Console.h"
 #include "platform/core/RunLoop.h"
-#include "platform/core/WeakCall.h"
 #include "platform/core/Thread.h"
 #include "platform/core/Utf8.h"
+#include "platform/core/WeakCall.h"
 #include "platform/sound/AudioOutput.h"
 #include "platform/sound/WavFile.h"
 #include "platform/speech/EspeakEngine.h"
@@ -69,8 +69,8 @@ int SpeechSynthesizer::loadEngine() {
   const int code = SpeechVoice::load(textData_, voiceData_, voice_);
   loaded_ = code == kSpeechOk;
   if (loaded_)
-    log(3, "engine loaded: voice " + voice_.language + "+" + voice_.variant + ", volume " +
-               std::to_string(voice_.volume));
+    log(3,
+        "engine loaded: voice " + voice_.language + "+" + voice_.variant + ", volume " + std::to_string(voice_.volume));
   else
     log(1, "engine not loaded: " + errorDescription(code));
   return code;
@@ -124,16 +124,16 @@ void SpeechSynthesizer::startNext() {
   };
   deliver([](SpeechSynthesizerDelegate& d) { d.synthesisStarted(); });
 
-  Thread::detachNew("synthesize:", [engine = engine_, voice = voice_, text, wav = nextWavPath(), weak,
-                                    generation, deliver] {
-    Result result{kSpeechOk, text, wav};
-    Pcm pcm;
-    result.code = engine->synthesize(text, voice, pcm, [&deliver](int percent) {
-      deliver([percent](SpeechSynthesizerDelegate& d) { d.bufferProgressChanged(percent); });
-    });
-    if (result.code == kSpeechOk && (wav.empty() || !WavFile::write(wav, pcm))) result.code = kSpeechOutputFailed;
-    postToMain(weak, [generation, result](SpeechSynthesizer& self) { self.finishSynthesis(generation, result); });
-  });
+  Thread::detachNew(
+      "synthesize:", [engine = engine_, voice = voice_, text, wav = nextWavPath(), weak, generation, deliver] {
+        Result result{kSpeechOk, text, wav};
+        Pcm pcm;
+        result.code = engine->synthesize(text, voice, pcm, [&deliver](int percent) {
+          deliver([percent](SpeechSynthesizerDelegate& d) { d.bufferProgressChanged(percent); });
+        });
+        if (result.code == kSpeechOk && (wav.empty() || !WavFile::write(wav, pcm))) result.code = kSpeechOutputFailed;
+        postToMain(weak, [generation, result](SpeechSynthesizer& self) { self.finishSynthesis(generation, result); });
+      });
 }
 
 void SpeechSynthesizer::finishSynthesis(unsigned generation, Result result) {

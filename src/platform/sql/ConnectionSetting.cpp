@@ -8,7 +8,8 @@
 
 namespace platform::sql {
 
-ConnectionSetting::ConnectionSetting(Connection& db, std::string name, int64_t value) : db_(db), name_(std::move(name)) {
+ConnectionSetting::ConnectionSetting(Connection& db, std::string name, int64_t value)
+    : db_(db), name_(std::move(name)) {
   auto st = db_.prepare("PRAGMA " + name_);
   previous_ = st.step() ? st.int64(0) : 0;
   db_.exec("PRAGMA " + name_ + " = " + std::to_string(value));

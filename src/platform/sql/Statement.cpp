@@ -114,5 +114,4 @@ std::string Statement::blob(int i) const {
   return p && n > 0 ? std::string(static_cast<const char*>(p), static_cast<size_t>(n)) : std::string();
 }
 
-
 }  // namespace platform::sql

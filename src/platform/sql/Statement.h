@@ -80,5 +80,4 @@ class Statement {
   std::unique_ptr<SQLite::Statement> stmt_;
 };
 
-
 }  // namespace platform::sql

@@ -79,8 +79,9 @@ int64_t Table::insert(Connection& db, const std::vector<Setter>& values) const {
     cols += quoteIdentifier(s.column);
     marks += "?";
   }
-  const std::string sql = values.empty() ? "INSERT INTO " + quoteIdentifier(name_) + " DEFAULT VALUES"
-                                         : "INSERT INTO " + quoteIdentifier(name_) + " (" + cols + ") VALUES (" + marks + ")";
+  const std::string sql = values.empty()
+                              ? "INSERT INTO " + quoteIdentifier(name_) + " DEFAULT VALUES"
+                              : "INSERT INTO " + quoteIdentifier(name_) + " (" + cols + ") VALUES (" + marks + ")";
   auto lock = db.lock();  // the rowid read below belongs to this insert
   auto st = db.prepare(sql);
   int i = 1;
@@ -88,9 +89,12 @@ int64_t Table::insert(Connection& db, const std::vector<Setter>& values) const {
     std::visit(
         [&](const auto& v) {
           using V = std::decay_t<decltype(v)>;
-          if constexpr (std::is_same_v<V, std::monostate>) st.bindNull(i);
-          else if constexpr (std::is_same_v<V, Blob>) st.bind(i, BlobRef{v.bytes});
-          else st.bind(i, v);
+          if constexpr (std::is_same_v<V, std::monostate>)
+            st.bindNull(i);
+          else if constexpr (std::is_same_v<V, Blob>)
+            st.bind(i, BlobRef{v.bytes});
+          else
+            st.bind(i, v);
         },
         s.value);
     ++i;

@@ -73,9 +73,12 @@ class Column {
     }
   }
   static T fromValue(const Value* v) {
-    if constexpr (std::is_same_v<T, int64_t>) return detail::asInteger(v);
-    else if constexpr (std::is_same_v<T, double>) return detail::asReal(v);
-    else if constexpr (std::is_same_v<T, std::string>) return detail::asText(v);
+    if constexpr (std::is_same_v<T, int64_t>)
+      return detail::asInteger(v);
+    else if constexpr (std::is_same_v<T, double>)
+      return detail::asReal(v);
+    else if constexpr (std::is_same_v<T, std::string>)
+      return detail::asText(v);
     else if constexpr (std::is_same_v<T, std::optional<int64_t>>) {
       return detail::isNull(v) ? T{} : T(detail::asInteger(v));
     } else if constexpr (std::is_same_v<T, std::optional<std::string>>) {

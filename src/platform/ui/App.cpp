@@ -80,7 +80,8 @@ void App::deliverTap(const std::shared_ptr<View>& hit, Point p, bool longPress) 
   }
 
   std::shared_ptr<Responder> target = hit;
-  if (auto sv = enclosingScrollView(*hit); sv && !sv->touchesShouldBegin_withEvent_inContentView(event.allTouches, &event, *hit))
+  if (auto sv = enclosingScrollView(*hit);
+      sv && !sv->touchesShouldBegin_withEvent_inContentView(event.allTouches, &event, *hit))
     target = sv;
 
   target->touchesBegan_withEvent(event.allTouches, &event);
@@ -202,9 +203,12 @@ bool App::typeText(const std::string& text) {
   while (i < text.size()) {
     size_t n = 1;
     const unsigned char c = static_cast<unsigned char>(text[i]);
-    if (c >= 0xF0) n = 4;
-    else if (c >= 0xE0) n = 3;
-    else if (c >= 0xC0) n = 2;
+    if (c >= 0xF0)
+      n = 4;
+    else if (c >= 0xE0)
+      n = 3;
+    else if (c >= 0xC0)
+      n = 2;
     input->insertText(text.substr(i, n));
     i += n;
   }

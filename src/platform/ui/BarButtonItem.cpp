@@ -72,7 +72,7 @@ std::shared_ptr<View> BarButtonItem::barView() {
       if (auto path = Bundle::pathForResource(name, "png"))
         button_->setImage_forState(Image::fromFile(*path, kIconScale), ControlState::Normal);
   button_->titleLabel()->setFont(style_ == BarButtonItemStyle::Done ? Font::boldSystemFontOfSize(17)
-                                                                     : Font::systemFontOfSize(17));
+                                                                    : Font::systemFontOfSize(17));
   if (tint_) button_->setTitleColor_forState(*tint_, ControlState::Normal);
   button_->setEnabled(enabled_);
   Size s = button_->sizeThatFits({});

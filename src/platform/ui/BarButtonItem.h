@@ -13,14 +13,33 @@ class View;
 
 enum class BarButtonItemStyle { Plain, Bordered, Done };
 enum class BarButtonSystemItem {
-  Done, Cancel, Edit, Save, Add, FlexibleSpace, FixedSpace, Compose, Reply, Share, Organize, Bookmarks,
-  Search, Refresh, Stop, Camera, Trash, Play, Pause, Rewind, FastForward
+  Done,
+  Cancel,
+  Edit,
+  Save,
+  Add,
+  FlexibleSpace,
+  FixedSpace,
+  Compose,
+  Reply,
+  Share,
+  Organize,
+  Bookmarks,
+  Search,
+  Refresh,
+  Stop,
+  Camera,
+  Trash,
+  Play,
+  Pause,
+  Rewind,
+  FastForward
 };
 
 // A button of a navigation bar or toolbar: a title and style, a system item
 // (the worded ones in the rider's language, the others drawn as icons from
-// the bundle's "bar_" images, never an English word), or a custom view; target/action fired when pressed. Main thread; owned by
-// its navigation item.
+// the bundle's "bar_" images, never an English word), or a custom view; target/action fired when pressed. Main thread;
+// owned by its navigation item.
 class BarButtonItem : public Object {
  public:
   BarButtonItem(std::string title, BarButtonItemStyle style, Action action = {});

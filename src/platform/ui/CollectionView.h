@@ -41,7 +41,7 @@ class CollectionViewDataSource {
   }
   virtual int collectionView_numberOfItemsInSection(CollectionView& cv, int section) = 0;
   virtual std::shared_ptr<CollectionViewCell> collectionView_cellForItemAtIndexPath(CollectionView& cv,
-                                                                                   const IndexPath& indexPath) = 0;
+                                                                                    const IndexPath& indexPath) = 0;
 };
 
 class CollectionViewDelegate : public virtual ScrollViewDelegate {
@@ -52,7 +52,7 @@ class CollectionViewDelegate : public virtual ScrollViewDelegate {
   }
   // Item size from the delegate of a flow layout; absent: the layout's.
   virtual std::optional<Size> collectionView_layout_sizeForItemAtIndexPath(CollectionView& cv,
-                                                                          const IndexPath& indexPath) {
+                                                                           const IndexPath& indexPath) {
     (void)cv;
     (void)indexPath;
     return std::nullopt;
@@ -88,7 +88,7 @@ class CollectionView : public ScrollView {
   // A pooled cell, or a new one from the registered factory; nullptr (and a
   // console line) for an identifier that was never registered.
   std::shared_ptr<CollectionViewCell> dequeueReusableCellWithReuseIdentifier_forIndexPath(const std::string& identifier,
-                                                                                         const IndexPath& indexPath);
+                                                                                          const IndexPath& indexPath);
   void reloadData();
   int numberOfSections();
   int numberOfItemsInSection(int section);

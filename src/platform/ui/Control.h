@@ -26,7 +26,9 @@ enum class ControlEvent : unsigned {
 constexpr ControlEvent operator|(ControlEvent a, ControlEvent b) {
   return static_cast<ControlEvent>(static_cast<unsigned>(a) | static_cast<unsigned>(b));
 }
-constexpr bool any(ControlEvent a, ControlEvent b) { return (static_cast<unsigned>(a) & static_cast<unsigned>(b)) != 0; }
+constexpr bool any(ControlEvent a, ControlEvent b) {
+  return (static_cast<unsigned>(a) & static_cast<unsigned>(b)) != 0;
+}
 
 enum class ControlState : unsigned { Normal = 0, Highlighted = 1, Disabled = 2, Selected = 4 };
 

@@ -24,13 +24,11 @@ platform::Font Label::drawnFont() const {
     // One line shrinks to fit the width only (its height is the label's
     // business); more lines must fit both.
     const bool fits =
-        style_.numberOfLines == 1
-            ? platform::TextLayout::measure(text_, trial, 0).width <= box.width
-            : [&] {
-                const int lines = platform::TextLayout::lineCount(text_, trial, box.width);
-                return (style_.numberOfLines == 0 || lines <= style_.numberOfLines) &&
-                       lines * font.lineHeight() <= box.height + 0.5;
-              }();
+        style_.numberOfLines == 1 ? platform::TextLayout::measure(text_, trial, 0).width <= box.width : [&] {
+          const int lines = platform::TextLayout::lineCount(text_, trial, box.width);
+          return (style_.numberOfLines == 0 || lines <= style_.numberOfLines) &&
+                 lines * font.lineHeight() <= box.height + 0.5;
+        }();
     if (fits || font.pointSize - 0.5 < smallest) break;
     font.pointSize -= 0.5;
   }

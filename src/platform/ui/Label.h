@@ -40,9 +40,15 @@ class Label : public View {
   // text fits the label's lines and height; below that it is cut as the line
   // break mode says.
   bool adjustsFontSizeToFitWidth() const { return adjusts_; }
-  void setAdjustsFontSizeToFitWidth(bool on) { adjusts_ = on; fitted_.reset(); }
+  void setAdjustsFontSizeToFitWidth(bool on) {
+    adjusts_ = on;
+    fitted_.reset();
+  }
   double minimumScaleFactor() const { return minimumScale_; }
-  void setMinimumScaleFactor(double f) { minimumScale_ = f; fitted_.reset(); }
+  void setMinimumScaleFactor(double f) {
+    minimumScale_ = f;
+    fitted_.reset();
+  }
   // The font the text is drawn in (the font, or a smaller one that fits).
   platform::Font drawnFont() const;
   // Whether the text as drawn is cut, ending with "…".
@@ -63,8 +69,8 @@ class Label : public View {
   double minimumScale_ = 0;
   mutable std::optional<platform::Font> fitted_;  // drawnFont's answer for the current text and size
   std::string text_;
-  platform::TextStyle style_{Font::systemFontOfSize(17), Color::blackColor(), TextAlignment::Left, 1,
-                             LineBreakMode::TruncatingTail, true};
+  platform::TextStyle style_{
+      Font::systemFontOfSize(17), Color::blackColor(), TextAlignment::Left, 1, LineBreakMode::TruncatingTail, true};
 };
 
 }  // namespace platform::ui

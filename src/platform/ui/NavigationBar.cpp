@@ -32,9 +32,10 @@ void NavigationBar::layoutSubviews() {
       wanted.push_back(v);
     } else if (nav->viewControllers().size() >= 2 && !item->hidesBackButton) {
       auto below = nav->viewControllers()[nav->viewControllers().size() - 2];
-      std::string title = below->navigationItem()->backBarButtonItem ? below->navigationItem()->backBarButtonItem->title()
-                          : below->navigationItem()->title                ? *below->navigationItem()->title
-                                                                          : below->title();
+      std::string title = below->navigationItem()->backBarButtonItem
+                              ? below->navigationItem()->backBarButtonItem->title()
+                          : below->navigationItem()->title ? *below->navigationItem()->title
+                                                           : below->title();
       // The app speaks Chinese throughout; an untitled screen below gives "返回".
       if (title.empty()) title = "返回";
       back_ = std::make_shared<Button>(ButtonType::System, Rect(4, (h - 30) / 2, 90, 30));

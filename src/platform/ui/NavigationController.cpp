@@ -29,7 +29,8 @@ void NavigationController::loadView() {
 }
 
 Rect NavigationController::contentFrameFor(const ViewController& child) const {
-  const bool underBar = (static_cast<unsigned>(child.edgesForExtendedLayout()) & static_cast<unsigned>(RectEdge::Top)) != 0;
+  const bool underBar =
+      (static_cast<unsigned>(child.edgesForExtendedLayout()) & static_cast<unsigned>(RectEdge::Top)) != 0;
   const double top = underBar || barHidden_ ? 0 : Window::kStatusBarHeight + NavigationBar::kHeight;
   return {0, top, Window::kWidth, Window::kHeight - top};
 }
@@ -53,7 +54,7 @@ void NavigationController::pushViewController_animated(const std::shared_ptr<Vie
   stack_.push_back(vc);
   const bool showing = isAppearing();
   if (!showing && !isViewLoaded()) return;  // installed when the stack first shows
-  vc->view();  // viewDidLoad first
+  vc->view();                               // viewDidLoad first
   if (showing && old) old->beginAppearanceTransition(false, animated);
   install(vc);
   if (showing) vc->beginAppearanceTransition(true, animated);

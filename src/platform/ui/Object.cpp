@@ -11,7 +11,7 @@ namespace platform::ui {
 std::string classNameOf(const std::type_info& type) {
   int status = 0;
   std::unique_ptr<char, void (*)(void*)> demangled(abi::__cxa_demangle(type.name(), nullptr, nullptr, &status),
-                                                    std::free);
+                                                   std::free);
   std::string name = status == 0 && demangled ? demangled.get() : type.name();
   // Drop namespaces, but not the "::" inside template arguments.
   const auto angle = name.find('<');

@@ -91,7 +91,8 @@ void ActivityIndicatorView::stopAnimating() {
 }
 
 void ActivityIndicatorView::drawContent(GraphicsContext& ctx) {
-  const Color base = color.value_or(style == ActivityIndicatorViewStyle::Gray ? Color::grayColor() : Color::whiteColor());
+  const Color base =
+      color.value_or(style == ActivityIndicatorViewStyle::Gray ? Color::grayColor() : Color::whiteColor());
   const double cx = frame().width() / 2, cy = frame().height() / 2, r = std::min(cx, cy);
   ctx.setLineWidth(r / 5);
   for (int i = 0; i < 12; ++i) {

@@ -52,29 +52,28 @@ void ProgressHUD::hide(bool) {
 }
 
 void ProgressHUD::hide_afterDelay(bool animated, double delay) {
-  RunLoop::main().after(Seconds(std::max(0.0, delay)),
-                        weakCall(this, [animated, showing = shows_](ProgressHUD& me) {
+  RunLoop::main().after(Seconds(std::max(0.0, delay)), weakCall(this, [animated, showing = shows_](ProgressHUD& me) {
                           if (me.shows_ == showing) me.hide(animated);
                         }));
 }
 
 void ProgressHUD::showAnimated_whileExecutingBlock_completionBlock(bool animated, std::function<void()> block,
-                                                                    std::function<void()> completion) {
+                                                                   std::function<void()> completion) {
   auto me = sharedThis(this);
   if (!me) return;
   show(animated);
   executing_ = true;
   // The overlay stays alive until its completion has run, as the block's
   // owner expects the completion even when it has left the screen.
-  Thread::detachNew("ProgressHUD", [me, animated, showing = shows_, block = std::move(block),
-                                    completion = std::move(completion)] {
-    if (block) block();
-    RunLoop::main().post([me, animated, showing, completion] {
-      me->executing_ = false;
-      if (completion) completion();
-      if (me->shows_ == showing) me->hide(animated);
-    });
-  });
+  Thread::detachNew("ProgressHUD",
+                    [me, animated, showing = shows_, block = std::move(block), completion = std::move(completion)] {
+                      if (block) block();
+                      RunLoop::main().post([me, animated, showing, completion] {
+                        me->executing_ = false;
+                        if (completion) completion();
+                        if (me->shows_ == showing) me->hide(animated);
+                      });
+                    });
 }
 
 void ProgressHUD::drawContent(GraphicsContext& ctx) {
@@ -83,8 +82,9 @@ void ProgressHUD::drawContent(GraphicsContext& ctx) {
     ctx.setFillColor(Color::rgba(0, 0, 0, 0.5));
     ctx.fillRect({0, 0, w, h});
   }
-  platform::TextStyle text{Font::boldSystemFontOfSize(16), Color::whiteColor(), TextAlignment::Center, 0,
-                           LineBreakMode::WordWrapping, false};
+  platform::TextStyle text{Font::boldSystemFontOfSize(16), Color::whiteColor(),
+                           TextAlignment::Center,          0,
+                           LineBreakMode::WordWrapping,    false};
   const Size ts = platform::TextLayout::measure(labelText, text, 220);
   const bool spinner = mode == ProgressHUDMode::Indeterminate;
   const double boxW = std::max(spinner ? 100.0 : 40.0, ts.width + 32);

@@ -58,8 +58,7 @@ class ScrollView : public View {
   void setDelegate(WeakRef<ScrollViewDelegate> d) { delegate_ = std::move(d); }
   const WeakRef<ScrollViewDelegate>& delegate() const { return delegate_; }
 
-  virtual bool touchesShouldBegin_withEvent_inContentView(const TouchSet& touches, const Event* event,
-                                                          View& view) {
+  virtual bool touchesShouldBegin_withEvent_inContentView(const TouchSet& touches, const Event* event, View& view) {
     (void)touches;
     (void)event;
     (void)view;

@@ -16,7 +16,7 @@ class SearchDisplayDelegate {
  public:
   virtual ~SearchDisplayDelegate() = default;
   virtual bool searchDisplayController_shouldReloadTableForSearchString(SearchDisplayController& controller,
-                                                                       const std::string& searchString) {
+                                                                        const std::string& searchString) {
     (void)controller;
     (void)searchString;
     return true;

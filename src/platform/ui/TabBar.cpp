@@ -59,8 +59,9 @@ void TabBar::drawContent(GraphicsContext& ctx) {
       if (s.height > 30) s = {s.width * 30 / s.height, 30};
       ctx.drawImage(*img, {x + (w - s.width) / 2, 3, s.width, s.height}, selected ? 1.0 : 0.55);
     }
-    platform::TextStyle style{Font::systemFontOfSize(10), selected ? selectedColor : Color::grayColor(),
-                              TextAlignment::Center, 1, LineBreakMode::TruncatingTail, false};
+    platform::TextStyle style{Font::systemFontOfSize(10),    selected ? selectedColor : Color::grayColor(),
+                              TextAlignment::Center,         1,
+                              LineBreakMode::TruncatingTail, false};
     ctx.drawText(item->title, {x, 34, w, 14}, style);
   }
 }

@@ -72,8 +72,7 @@ std::shared_ptr<TabBar> TabBarController::tabBar() {
 }
 
 void TabBarController::loadView() {
-  auto v = std::make_shared<TabContainerView>(Rect(0, 0, Window::kWidth, Window::kHeight),
-                                              sharedThis(this));
+  auto v = std::make_shared<TabContainerView>(Rect(0, 0, Window::kWidth, Window::kHeight), sharedThis(this));
   v->setBackgroundColor(Color::whiteColor());
   setView(v);
   v->addSubview(tabBar());

@@ -103,8 +103,8 @@ void TableView::reloadStructure() {
     const int rows = std::max(0, ds->tableView_numberOfRowsInSection(*this, s));
     sec.title = ds->tableView_titleForHeaderInSection(*this, s);
     std::optional<double> hh = d ? d->tableView_heightForHeaderInSection(*this, s) : std::nullopt;
-    sec.headerHeight =
-        std::max(0.0, hh.value_or(headerHeight_ >= 0 ? headerHeight_ : defaultHeaderHeight(style_, sec.title.has_value())));
+    sec.headerHeight = std::max(
+        0.0, hh.value_or(headerHeight_ >= 0 ? headerHeight_ : defaultHeaderHeight(style_, sec.title.has_value())));
     sec.headerTop = y;
     y += sec.headerHeight;
     for (int r = 0; r < rows; ++r) {
@@ -212,8 +212,8 @@ void TableView::showHeader(int s, const Rect& visibleRect) {
 
 void TableView::showCells(int s, const Rect& visibleRect, TableViewDataSource* ds, TableViewDelegate* d) {
   const double w = frame().width();
-  const auto separator = separatorStyle_ == TableViewCellSeparatorStyle::None ? std::nullopt
-                                                                              : std::optional<Color>(separatorColor_);
+  const auto separator =
+      separatorStyle_ == TableViewCellSeparatorStyle::None ? std::nullopt : std::optional<Color>(separatorColor_);
   const auto& sec = sections_[static_cast<size_t>(s)];
   for (int r = 0; r < static_cast<int>(sec.rowTops.size()); ++r) {
     const IndexPath ip{s, r};
@@ -221,8 +221,8 @@ void TableView::showCells(int s, const Rect& visibleRect, TableViewDataSource* d
     if (visible_.count(ip) || !rect.intersects(visibleRect) || !ds) continue;
     auto cell = ds->tableView_cellForRowAtIndexPath(*this, ip);
     if (!cell) {
-      platform::Console::print("table view: the data source gave no cell for section " + std::to_string(s) +
-                               " row " + std::to_string(r));
+      platform::Console::print("table view: the data source gave no cell for section " + std::to_string(s) + " row " +
+                               std::to_string(r));
       continue;
     }
     cell->setFrame(rect);
@@ -240,8 +240,10 @@ void TableView::restack() {
   // section headers over them.
   for (auto& [ip, cell] : visible_) bringSubviewToFront(cell);
   for (auto& [s, hv] : headers_) {
-    if (hv->superview().get() != this) addSubview(hv);
-    else bringSubviewToFront(hv);
+    if (hv->superview().get() != this)
+      addSubview(hv);
+    else
+      bringSubviewToFront(hv);
   }
 }
 
@@ -319,8 +321,7 @@ void TableView::scrollToRowAtIndexPath_atScrollPosition_animated(const IndexPath
   // The part of the frame that a bar covers shows nothing, and a plain
   // table's section header covers the top of what is left.
   const EdgeInsets in = adjustedContentInset();
-  const double pinned =
-      style_ == TableViewStyle::Plain ? sections_[static_cast<size_t>(ip.section)].headerHeight : 0.0;
+  const double pinned = style_ == TableViewStyle::Plain ? sections_[static_cast<size_t>(ip.section)].headerHeight : 0.0;
   const double top = in.top + pinned;
   const double h = frame().height() - top - in.bottom;
   double y = contentOffset().y + top;
@@ -329,8 +330,10 @@ void TableView::scrollToRowAtIndexPath_atScrollPosition_animated(const IndexPath
     case TableViewScrollPosition::Middle: y = r.midY() - h / 2; break;
     case TableViewScrollPosition::Bottom: y = r.maxY() - h; break;
     case TableViewScrollPosition::None:
-      if (r.minY() < y) y = r.minY();
-      else if (r.maxY() > y + h) y = r.maxY() - h;
+      if (r.minY() < y)
+        y = r.minY();
+      else if (r.maxY() > y + h)
+        y = r.maxY() - h;
       break;
   }
   y = std::clamp(y - top, minContentOffset().y, maxContentOffset().y);

@@ -21,8 +21,7 @@ TableViewCell::TableViewCell(TableViewCellStyle style, std::string reuseIdentifi
   if (style != TableViewCellStyle::Default) {
     detailTextLabel_ = std::make_shared<Label>();
     detailTextLabel_->setFont(Font::systemFontOfSize(style == TableViewCellStyle::Subtitle ? 12 : 17));
-    detailTextLabel_->setTextColor(style == TableViewCellStyle::Subtitle ? Color::blackColor()
-                                                                          : Color::grayColor());
+    detailTextLabel_->setTextColor(style == TableViewCellStyle::Subtitle ? Color::blackColor() : Color::grayColor());
   }
 }
 

@@ -56,9 +56,9 @@ void TextField::drawContent(GraphicsContext& ctx) {
     ctx.strokeRect({0.5, 0.5, w - 1, h - 1});
   }
   const bool empty = text_.empty();
-  ctx.drawText(empty ? placeholder_ : text_, {6, 0, w - 12, h},
-               {font, empty ? Color::lightGrayColor() : textColor, textAlignment, 1, LineBreakMode::TruncatingTail,
-                true});
+  ctx.drawText(
+      empty ? placeholder_ : text_, {6, 0, w - 12, h},
+      {font, empty ? Color::lightGrayColor() : textColor, textAlignment, 1, LineBreakMode::TruncatingTail, true});
 }
 
 }  // namespace platform::ui

@@ -59,7 +59,8 @@ void Toolbar::layoutSubviews() {
 
 void Toolbar::drawContent(GraphicsContext& ctx) {
   const bool black = barStyle != BarStyle::Default;
-  ctx.setFillColor(black ? Color::rgba(0, 0, 0, translucent ? 0.75 : 1) : Color::rgb255(247, 247, 247, translucent ? 0.9 : 1));
+  ctx.setFillColor(black ? Color::rgba(0, 0, 0, translucent ? 0.75 : 1)
+                         : Color::rgb255(247, 247, 247, translucent ? 0.9 : 1));
   ctx.fillRect({0, 0, frame().width(), frame().height()});
 }
 

@@ -63,8 +63,7 @@ void View::removeFromSuperview() {
   if (!parent) return;
   auto keep = sharedThis(this);  // may be the last owner
   auto& list = parent->subviews_;
-  list.erase(std::remove_if(list.begin(), list.end(), [this](const auto& v) { return v.get() == this; }),
-             list.end());
+  list.erase(std::remove_if(list.begin(), list.end(), [this](const auto& v) { return v.get() == this; }), list.end());
 }
 
 void View::bringSubviewToFront(const std::shared_ptr<View>& view) {

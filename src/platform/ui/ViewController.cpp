@@ -84,8 +84,7 @@ void ViewController::removeFromParentViewController() {
   if (!parent) return;
   auto keep = weak_from_this().lock();  // the parent's list may hold the last reference
   auto& list = parent->children_;
-  list.erase(std::remove_if(list.begin(), list.end(), [this](const auto& c) { return c.get() == this; }),
-             list.end());
+  list.erase(std::remove_if(list.begin(), list.end(), [this](const auto& c) { return c.get() == this; }), list.end());
   didMoveToParentViewController(nullptr);
 }
 

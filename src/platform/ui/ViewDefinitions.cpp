@@ -49,7 +49,7 @@ std::shared_ptr<View> make(const json& v, int depth) {
     label->setFont(v.value("bold", false) ? Font::boldSystemFontOfSize(size) : Font::systemFontOfSize(size));
     if (auto c = colorOf(v, "textColor")) label->setTextColor(*c);
     const std::string align = textOf(v, "alignment");
-    label->setTextAlignment(align == "center" ? TextAlignment::Center
+    label->setTextAlignment(align == "center"  ? TextAlignment::Center
                             : align == "right" ? TextAlignment::Right
                                                : TextAlignment::Left);
     label->setNumberOfLines(v.value("lines", 1));
@@ -58,7 +58,7 @@ std::shared_ptr<View> make(const json& v, int depth) {
     auto image = std::make_shared<ImageView>(frame);
     if (auto name = textOf(v, "image"); !name.empty()) image->setImage(Image::named(name));
     image->setContentMode(textOf(v, "contentMode") == "aspectFit" ? ContentMode::ScaleAspectFit
-                                                                   : ContentMode::ScaleToFill);
+                                                                  : ContentMode::ScaleToFill);
     view = image;
   } else if (cls == "View") {
     view = std::make_shared<View>(frame);

@@ -29,7 +29,11 @@ std::string validUtf8(const std::string& in) {
   size_t i = 0;
   while (i < in.size()) {
     const unsigned char c = static_cast<unsigned char>(in[i]);
-    size_t len = c < 0x80 ? 1 : (c >= 0xC2 && c <= 0xDF) ? 2 : (c >= 0xE0 && c <= 0xEF) ? 3 : (c >= 0xF0 && c <= 0xF4) ? 4 : 0;
+    size_t len = c < 0x80                   ? 1
+                 : (c >= 0xC2 && c <= 0xDF) ? 2
+                 : (c >= 0xE0 && c <= 0xEF) ? 3
+                 : (c >= 0xF0 && c <= 0xF4) ? 4
+                                            : 0;
     if (len > 0 && i + len <= in.size() && Utf8::isValid(std::string_view(in).substr(i, len))) {
       out.append(in, i, len);
       i += len;
@@ -59,17 +63,24 @@ std::string decodeEntities(const std::string& s) {
     }
     const std::string name = s.substr(i + 1, semi - i - 1);
     uint32_t cp = 0;
-    if (name == "amp") cp = '&';
-    else if (name == "lt") cp = '<';
-    else if (name == "gt") cp = '>';
-    else if (name == "quot") cp = '"';
-    else if (name == "apos") cp = '\'';
-    else if (name == "nbsp") cp = 0xA0;
+    if (name == "amp")
+      cp = '&';
+    else if (name == "lt")
+      cp = '<';
+    else if (name == "gt")
+      cp = '>';
+    else if (name == "quot")
+      cp = '"';
+    else if (name == "apos")
+      cp = '\'';
+    else if (name == "nbsp")
+      cp = 0xA0;
     else if (name.size() > 1 && name[0] == '#') {
       const bool hex = name[1] == 'x' || name[1] == 'X';
       const std::string digits = name.substr(hex ? 2 : 1);
-      if (digits.empty() || digits.size() > 7 ||
-          !std::all_of(digits.begin(), digits.end(), [hex](char c) { return hex ? std::isxdigit(static_cast<unsigned char>(c)) : std::isdigit(static_cast<unsigned char>(c)); })) {
+      if (digits.empty() || digits.size() > 7 || !std::all_of(digits.begin(), digits.end(), [hex](char c) {
+            return hex ? std::isxdigit(static_cast<unsigned char>(c)) : std::isdigit(static_cast<unsigned char>(c));
+          })) {
         out += '&';
         continue;
       }
@@ -149,9 +160,9 @@ size_t readTag(const std::string& s, size_t i, Tag& tag) {
 }
 
 bool isBlockTag(const std::string& n) {
-  static const std::set<std::string> blocks = {"p",  "div", "br", "h1", "h2",  "h3",      "h4",     "h5",
-                                               "h6", "li",  "ul", "ol", "tr",  "table",   "section", "article",
-                                               "header", "footer", "nav", "blockquote", "pre", "hr", "body", "dd", "dt"};
+  static const std::set<std::string> blocks = {
+      "p",     "div",     "br",      "h1",     "h2",     "h3",  "h4",         "h5",  "h6", "li",   "ul", "ol", "tr",
+      "table", "section", "article", "header", "footer", "nav", "blockquote", "pre", "hr", "body", "dd", "dt"};
   return blocks.count(n) > 0;
 }
 
@@ -174,7 +185,8 @@ std::string HtmlDocument::resolve(const std::string& base, const std::string& hr
   if (schemeEnd == std::string::npos) return h;
   if (h.rfind("//", 0) == 0) return b.substr(0, schemeEnd + 1) + h;
   const auto pathStart = b.find('/', schemeEnd + 3);
-  const std::string origin = pathStart == std::string::npos ? b.substr(0, b.find('?', schemeEnd + 3)) : b.substr(0, pathStart);
+  const std::string origin =
+      pathStart == std::string::npos ? b.substr(0, b.find('?', schemeEnd + 3)) : b.substr(0, pathStart);
   if (h[0] == '/') return origin + h;
   if (h[0] == '?') return b.substr(0, std::min(b.find('?'), b.size())) + h;
   std::string dir = pathStart == std::string::npos ? "/" : b.substr(pathStart, b.find('?', pathStart) - pathStart);
@@ -213,8 +225,8 @@ std::string HtmlDocument::resolve(const std::string& base, const std::string& hr
 HtmlDocument HtmlDocument::parse(const std::string& rawHtml, const std::string& pageUrl) {
   HtmlDocument doc;
   const std::string html = validUtf8(rawHtml.substr(0, kMaxBytes));
-  std::string text;          // the paragraph being read
-  bool heading = false;      // the paragraph is inside h1..h3
+  std::string text;      // the paragraph being read
+  bool heading = false;  // the paragraph is inside h1..h3
   bool inTitle = false, inLink = false;
   std::string titleText, linkText, linkHref;
 
@@ -229,9 +241,12 @@ HtmlDocument HtmlDocument::parse(const std::string& rawHtml, const std::string& 
   while (i < html.size()) {
     const char c = html[i];
     if (c != '<') {
-      if (inTitle) titleText += c;
-      else if (inLink) linkText += c;
-      else text += c;
+      if (inTitle)
+        titleText += c;
+      else if (inLink)
+        linkText += c;
+      else
+        text += c;
       ++i;
       continue;
     }

@@ -106,8 +106,8 @@ std::shared_ptr<const CityTransitNetwork> CityTransitNetwork::build(platform::sq
 std::vector<CityPlace> CityTransitNetwork::readPlaceList(const std::filesystem::path& file) {
   std::vector<CityPlace> out;
   const auto bytes = platform::AppFolders::readFile(file);
-  nlohmann::json doc = bytes ? nlohmann::json::parse(*bytes, nullptr, false)
-                             : nlohmann::json(nlohmann::json::value_t::discarded);
+  nlohmann::json doc =
+      bytes ? nlohmann::json::parse(*bytes, nullptr, false) : nlohmann::json(nlohmann::json::value_t::discarded);
   if (!doc.is_array()) {
     platform::Console::print("place list unreadable: " + file.filename().string());
     return out;

@@ -8,8 +8,8 @@
 #include <utility>
 #include <vector>
 
-#include "platform/map/TransitNetwork.h"
 #include "data/store/StopIndex.h"
+#include "platform/map/TransitNetwork.h"
 
 namespace platform::sql {
 class Connection;

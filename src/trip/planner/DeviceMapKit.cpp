@@ -33,8 +33,8 @@ std::shared_ptr<const CityTransitNetwork> DeviceMapKit::currentNetwork() {
     std::lock_guard lock(g_mutex);
     if (g_network && g_network->index() == helper->stopIndex() && g_placeList == placeList) return g_network;
   }
-  auto places = placeList.empty() ? std::vector<platform::map::CityPlace>{}
-                                   : CityTransitNetwork::readPlaceList(placeList);
+  auto places =
+      placeList.empty() ? std::vector<platform::map::CityPlace>{} : CityTransitNetwork::readPlaceList(placeList);
   auto db = helper->getDB();
   auto built = platform::sql::attempt("buildTransitNetwork", [&]() -> std::shared_ptr<const CityTransitNetwork> {
     // The store swaps its stop index under the connection's lock: the index

@@ -6,10 +6,10 @@
 
 #include "data/CityManager.h"
 #include "data/LineManager.h"
+#include "data/StationManager.h"
 #include "platform/sql/Attempt.h"
 #include "platform/sql/Statement.h"
 #include "platform/sql/Transaction.h"
-#include "data/StationManager.h"
 #include "trip/planner/TransferSearch.h"
 
 namespace trip {
@@ -51,7 +51,8 @@ void TransferManager::addStationHistory(const std::string& name) {
   if (!cityMan) return;
   platform::sql::attemptRun("addStationHistory", [&] {
     // The name is the table's key: adding one that is there already does nothing.
-    auto st = cityMan->getDBHelper()->getDB()->prepare("INSERT OR IGNORE INTO  transfer2_his (addrName,type) VALUES (?,1)");
+    auto st =
+        cityMan->getDBHelper()->getDB()->prepare("INSERT OR IGNORE INTO  transfer2_his (addrName,type) VALUES (?,1)");
     st.bind(1, name);
     st.step();
   });

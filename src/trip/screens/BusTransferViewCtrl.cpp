@@ -3,12 +3,12 @@
 #include <iterator>
 
 #include "data/ConstData.h"
-#include "rows/RowCell.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/StoryboardSegue.h"
 #include "platform/ui/Window.h"
+#include "rows/RowCell.h"
 #include "trip/screens/PlanKind.h"
 #include "trip/screens/TransferStepsViewCtrl.h"
 
@@ -28,9 +28,7 @@ constexpr const char* kRoad = "路";
 constexpr TransitPolicy kSegmentPolicies[] = {TransitPolicy::TimeFirst, TransitPolicy::WalkFirst,
                                               TransitPolicy::TransferFirst};
 
-std::string withRoad(const std::string& name) {
-  return name.find(kRoad) == std::string::npos ? name + kRoad : name;
-}
+std::string withRoad(const std::string& name) { return name.find(kRoad) == std::string::npos ? name + kRoad : name; }
 
 }  // namespace
 
@@ -113,9 +111,7 @@ void BusTransferViewCtrl::onGetTransitRouteResult(platform::map::TransitRouteSea
   }
 }
 
-std::optional<double> BusTransferViewCtrl::tableView_heightForHeaderInSection(TableView&, int) {
-  return kHeaderHeight;
-}
+std::optional<double> BusTransferViewCtrl::tableView_heightForHeaderInSection(TableView&, int) { return kHeaderHeight; }
 
 std::shared_ptr<View> BusTransferViewCtrl::tableView_viewForHeaderInSection(TableView&, int section) {
   if (section != 0) return nullptr;

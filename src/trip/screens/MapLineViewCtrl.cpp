@@ -91,7 +91,8 @@ std::shared_ptr<AnnotationView> MapLineViewCtrl::mapView_viewForAnnotation(
   return getRouteAnnotationView_viewForAnnotation(map, annotation);
 }
 
-std::shared_ptr<OverlayView> MapLineViewCtrl::mapView_viewForOverlay(MapView&, const std::shared_ptr<Overlay>& overlay) {
+std::shared_ptr<OverlayView> MapLineViewCtrl::mapView_viewForOverlay(MapView&,
+                                                                     const std::shared_ptr<Overlay>& overlay) {
   if (!std::dynamic_pointer_cast<Polyline>(overlay)) return nullptr;
   if (!_polylineView) {
     _polylineView = std::make_shared<PolylineView>(overlay);

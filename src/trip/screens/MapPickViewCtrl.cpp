@@ -59,7 +59,9 @@ void MapPickViewCtrl::didUpdateUserLocation(platform::map::LocationService&,
   _mapView->updateLocationData(location);
 }
 
-void MapPickViewCtrl::didStopLocatingUser(platform::map::LocationService&) { platform::Console::print("stop location!"); }
+void MapPickViewCtrl::didStopLocatingUser(platform::map::LocationService&) {
+  platform::Console::print("stop location!");
+}
 
 void MapPickViewCtrl::didFailToLocateUserWithError(platform::map::LocationService&,
                                                    const platform::location::LocationError&) {

@@ -2,13 +2,13 @@
 
 #include <algorithm>
 
-#include "rows/RowCell.h"
-#include "rows/SectionHeader.h"
 #include "platform/core/Console.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/StoryboardSegue.h"
 #include "platform/ui/TabBarController.h"
 #include "platform/ui/Window.h"
+#include "rows/RowCell.h"
+#include "rows/SectionHeader.h"
 #include "trip/screens/BusTransferViewCtrl.h"
 #include "trip/screens/PlanKind.h"
 
@@ -101,7 +101,8 @@ std::shared_ptr<TableViewCell> TakeBus2ViewCtrl::tableView_cellForRowAtIndexPath
   auto label = cell->textLabel();
   const int row = indexPath.row;
   if (&tableView != _tableResult.get()) {
-    if (row >= 0 && static_cast<size_t>(row) < _resultList.size()) label->setText(_resultList[static_cast<size_t>(row)]);
+    if (row >= 0 && static_cast<size_t>(row) < _resultList.size())
+      label->setText(_resultList[static_cast<size_t>(row)]);
     return cell;
   }
   cell->setAccessoryType(TableViewCellAccessoryType::DetailButton);
@@ -161,7 +162,8 @@ void TakeBus2ViewCtrl::searchFromCurrent(SavedPlace segue) {
   const std::string target = (segue == SavedPlace::Home ? _homeAddr : _workAddr).value_or("");
   if (current.empty()) return showMessage("当前站点不能为空！");
   if (target.empty()) return showMessage(segue == SavedPlace::Home ? "回家地址未设置！" : "上班地址未设置！");
-  if (target == current) return showMessage(segue == SavedPlace::Home ? "当前站点不能和我的家相同！" : "当前站点不能和公司相同！");
+  if (target == current)
+    return showMessage(segue == SavedPlace::Home ? "当前站点不能和我的家相同！" : "当前站点不能和公司相同！");
   _transitList.clear();
   _transitList = _transferMan.searchTransfer(current, target);
   _nSegue = static_cast<int64_t>(segue);
@@ -193,8 +195,7 @@ void TakeBus2ViewCtrl::alertView_didDismissWithButtonIndex(AlertView& alert, int
       _curAddr = name;
       _tableResult->reloadData();
       break;
-    default:
-      break;
+    default: break;
   }
 }
 
@@ -222,7 +223,8 @@ void TakeBus2ViewCtrl::ChangeText(Object*) {
 void TakeBus2ViewCtrl::SearchFun(Object*) {
   const std::string start = fieldText(startText);
   const std::string end = fieldText(endText);
-  if (start.empty() || end.empty() || start == kStartText || end == kEndText) return showMessage("起点或终点不能为空！");
+  if (start.empty() || end.empty() || start == kStartText || end == kEndText)
+    return showMessage("起点或终点不能为空！");
   if (start == end) return showMessage("起点和终点不能相同！");
   _transitList.clear();
   _transitList = _transferMan.searchTransfer(start, end);

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "trip/planner/TransferManager.h"
-#include "trip/screens/TripPlannerViewCtrl.h"
 #include "trip/screens/SavedPlace.h"
+#include "trip/screens/TripPlannerViewCtrl.h"
 
 namespace trip {
 

@@ -1,8 +1,6 @@
 #include "trip/screens/TakeBusViewCtrl.h"
 
 #include "data/ConstData.h"
-#include "rows/RowCell.h"
-#include "rows/SectionHeader.h"
 #include "platform/core/Console.h"
 #include "platform/core/Thread.h"
 #include "platform/core/Timer.h"
@@ -10,6 +8,8 @@
 #include "platform/ui/StoryboardSegue.h"
 #include "platform/ui/TabBarController.h"
 #include "platform/ui/Window.h"
+#include "rows/RowCell.h"
+#include "rows/SectionHeader.h"
 #include "trip/screens/BusTransferViewCtrl.h"
 #include "trip/screens/MapPickViewCtrl.h"
 #include "trip/screens/PlanKind.h"
@@ -40,8 +40,7 @@ TakeBusViewCtrl::PlaceList recordsOf(const std::vector<PoiInfo>& places) {
 
 }  // namespace
 
-TakeBusViewCtrl::TakeBusViewCtrl()
-    : _startPoi(std::make_shared<PoiInfo>()), _endPoi(std::make_shared<PoiInfo>()) {}
+TakeBusViewCtrl::TakeBusViewCtrl() : _startPoi(std::make_shared<PoiInfo>()), _endPoi(std::make_shared<PoiInfo>()) {}
 
 TakeBusViewCtrl::~TakeBusViewCtrl() {
   if (_locService) _locService->stopUserLocationService();
@@ -181,8 +180,10 @@ void TakeBusViewCtrl::onGetPoiResult(platform::map::PoiSearch&, const platform::
     platform::Console::print("抱歉，未找到结果");
     return;
   }
-  if (result.poiInfoList) _resultList = recordsOf(*result.poiInfoList);
-  else _resultList.reset();
+  if (result.poiInfoList)
+    _resultList = recordsOf(*result.poiInfoList);
+  else
+    _resultList.reset();
   if (_waitHUD) _waitHUD->removeFromSuperview();
   if (_searchDisplay) _searchDisplay->searchResultsTableView()->reloadData();
 }
@@ -328,8 +329,10 @@ void TakeBusViewCtrl::onGetTransitRouteResult(platform::map::TransitRouteSearch&
     const size_t ends = suggested.endPoiList ? suggested.endPoiList->size() : 0;
     platform::Console::print("建议起点数：" + std::to_string(starts));
     platform::Console::print("建议终点数：" + std::to_string(ends));
-    if (suggested.endPoiList) _endList = recordsOf(*suggested.endPoiList);
-    else _endList.reset();
+    if (suggested.endPoiList)
+      _endList = recordsOf(*suggested.endPoiList);
+    else
+      _endList.reset();
     if (starts == 0) return showNotFound();
     listSuggestions(recordsOf(*suggested.startPoiList), 0, "请选择建议起点：");
     return;
@@ -363,7 +366,9 @@ void TakeBusViewCtrl::didUpdateUserLocation(platform::map::LocationService&,
   if (_geoSearch && !_geoSearch->reverseGeoCode(request)) platform::Console::print("坐标解析失败");
 }
 
-void TakeBusViewCtrl::didStopLocatingUser(platform::map::LocationService&) { platform::Console::print("stop location!"); }
+void TakeBusViewCtrl::didStopLocatingUser(platform::map::LocationService&) {
+  platform::Console::print("stop location!");
+}
 
 void TakeBusViewCtrl::didFailToLocateUserWithError(platform::map::LocationService&,
                                                    const platform::location::LocationError&) {
@@ -409,8 +414,7 @@ void TakeBusViewCtrl::alertView_didDismissWithButtonIndex(AlertView& alert, int 
       _transferMan.setWorkPlace(*_workAddr);
       if (_tableResult) _tableResult->reloadData();
       break;
-    default:
-      break;
+    default: break;
   }
 }
 

@@ -12,8 +12,8 @@
 #include "platform/map/TransitRouteSearch.h"
 #include "platform/ui/ProgressHUD.h"
 #include "trip/planner/TransferManager.h"
-#include "trip/screens/TripPlannerViewCtrl.h"
 #include "trip/screens/SavedPlace.h"
+#include "trip/screens/TripPlannerViewCtrl.h"
 
 namespace platform {
 class Timer;

@@ -34,8 +34,8 @@ void TransferStepsViewCtrl::viewDidLoad() {
   ViewController::viewDidLoad();
   setEdgesForExtendedLayout(RectEdge::None);
   const auto bounds = view()->bounds();
-  _tableResult = std::make_shared<TableView>(platform::Rect(0, 0, bounds.width(), bounds.height()),
-                                             TableViewStyle::Plain);
+  _tableResult =
+      std::make_shared<TableView>(platform::Rect(0, 0, bounds.width(), bounds.height()), TableViewStyle::Plain);
   _tableResult->setBackgroundColor(platform::Color::whiteColor());
   _tableResult->setEditing_animated(false, false);
   _tableResult->setDataSource(this);
@@ -51,8 +51,8 @@ void TransferStepsViewCtrl::viewDidLoad() {
 
 void TransferStepsViewCtrl::viewWillAppear(bool) {
   if (_sendType == kMapRoute) {
-    navigationItem()->rightBarButtonItem =
-        std::make_shared<BarButtonItem>(BarButtonSystemItem::Bookmarks, targetAction(this, &TransferStepsViewCtrl::RightBtnAction));
+    navigationItem()->rightBarButtonItem = std::make_shared<BarButtonItem>(
+        BarButtonSystemItem::Bookmarks, targetAction(this, &TransferStepsViewCtrl::RightBtnAction));
   } else if (_selectPlan) {
     // Rebuilt at every appearance: the stop table may have changed meanwhile.
     _selectLine2 = _transferMan.getTransferSteps(*_selectPlan);
@@ -163,8 +163,7 @@ std::shared_ptr<TableViewCell> TransferStepsViewCtrl::tableView_cellForRowAtInde
 
   const StepRow step = stepRow(static_cast<size_t>(row - 1));
   // Without an icon the connecting line hangs where a ride's icon would end.
-  const double iconHeight = step.icon ? iconAt(step.icon)->frame().height()
-                                      : (_busIcon ? _busIcon->size().height : 0);
+  const double iconHeight = step.icon ? iconAt(step.icon)->frame().height() : (_busIcon ? _busIcon->size().height : 0);
   auto line = std::make_shared<ImageView>(_lineIcon);
   const double lineWidth = line->frame().width();
   line->setFrame({30 - lineWidth / 2, iconHeight, lineWidth, line->frame().height()});

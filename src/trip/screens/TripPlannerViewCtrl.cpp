@@ -1,10 +1,10 @@
 #include "trip/screens/TripPlannerViewCtrl.h"
 
-#include "rows/SectionHeader.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TabBarController.h"
 #include "platform/ui/Window.h"
+#include "rows/SectionHeader.h"
 
 namespace trip {
 
@@ -146,7 +146,7 @@ std::optional<double> TripPlannerViewCtrl::tableView_heightForHeaderInSection(Ta
 std::shared_ptr<View> TripPlannerViewCtrl::tableView_viewForHeaderInSection(TableView& tableView, int section) {
   if (section != 0) return nullptr;
   return rows::makeSectionHeader(view()->bounds().width(), kHeaderHeight,
-                                  &tableView == _tableResult.get() ? "最近搜索" : "您要找的是不是", kHeaderAlpha);
+                                 &tableView == _tableResult.get() ? "最近搜索" : "您要找的是不是", kHeaderAlpha);
 }
 
 }  // namespace trip

@@ -78,9 +78,18 @@ int xDeviceCharacteristics(sqlite3_file* f) { return realOf(f)->pMethods->xDevic
 
 // Version 1 methods only: no shared memory (the app does not use WAL) and
 // no memory mapping, so SQLite reads and writes through the calls above.
-const sqlite3_io_methods kMethods = {1,         xClose,     xRead,         xWrite,
-                                     xTruncate, xSync,      xFileSize,     xLock,
-                                     xUnlock,   xCheckReservedLock, xFileControl, xSectorSize,
+const sqlite3_io_methods kMethods = {1,
+                                     xClose,
+                                     xRead,
+                                     xWrite,
+                                     xTruncate,
+                                     xSync,
+                                     xFileSize,
+                                     xLock,
+                                     xUnlock,
+                                     xCheckReservedLock,
+                                     xFileControl,
+                                     xSectorSize,
                                      xDeviceCharacteristics};
 
 int vfsOpen(sqlite3_vfs* vfs, const char* name, sqlite3_file* file, int flags, int* outFlags) {
@@ -96,7 +105,9 @@ int vfsDelete(sqlite3_vfs*, const char* name, int syncDir) {
   return g_real->xDelete(g_real, name, syncDir);
 }
 int vfsAccess(sqlite3_vfs*, const char* n, int f, int* r) { return g_real->xAccess(g_real, n, f, r); }
-int vfsFullPathname(sqlite3_vfs*, const char* n, int size, char* out) { return g_real->xFullPathname(g_real, n, size, out); }
+int vfsFullPathname(sqlite3_vfs*, const char* n, int size, char* out) {
+  return g_real->xFullPathname(g_real, n, size, out);
+}
 void* vfsDlOpen(sqlite3_vfs*, const char* n) { return g_real->xDlOpen(g_real, n); }
 void vfsDlError(sqlite3_vfs*, int n, char* m) { g_real->xDlError(g_real, n, m); }
 void (*vfsDlSym(sqlite3_vfs*, void* h, const char* s))(void) { return g_real->xDlSym(g_real, h, s); }

@@ -36,8 +36,8 @@ struct Snapshot {
 };
 
 std::ostream& operator<<(std::ostream& o, const Snapshot& s) {
-  return o << "{stops " << s.stops << ", lines " << s.lines << ", renamed " << s.renamed << ", version '"
-           << s.version << "'}";
+  return o << "{stops " << s.stops << ", lines " << s.lines << ", renamed " << s.renamed << ", version '" << s.version
+           << "'}";
 }
 
 // The child's answer: "stopped <k>" or "done <n> ...".
@@ -78,9 +78,10 @@ class CrashConsistencyTest : public testsupport::DataTest {
   Snapshot snapshot() {
     auto db = CityManager::getInstance()->getDBHelper()->getDB();
     Snapshot s;
-    auto st = db->prepare("SELECT (SELECT count(*) FROM ZD_XX), (SELECT count(*) FROM line_info), "
-                          "(SELECT count(*) FROM ZD_XX WHERE zdname LIKE '% 新'), "
-                          "(SELECT group_concat(ver) FROM ZD_Ver)");
+    auto st = db->prepare(
+        "SELECT (SELECT count(*) FROM ZD_XX), (SELECT count(*) FROM line_info), "
+        "(SELECT count(*) FROM ZD_XX WHERE zdname LIKE '% 新'), "
+        "(SELECT group_concat(ver) FROM ZD_Ver)");
     if (st.step()) s = Snapshot{st.int64(0), st.int64(1), st.int64(2), st.text(3)};
     return s;
   }
@@ -175,7 +176,9 @@ TEST_F(CrashConsistencyTest, AKilledUpdateLeavesTheWholeOldOrTheWholeNewTable) {
     sawOld += s == old_;
     sawNew += s == fresh;
     std::printf("killed %s (operation %ld of %ld): %s table\n", p.where, p.at, operations,
-                s == old_ ? "old" : s == fresh ? "new" : "MIXED");
+                s == old_    ? "old"
+                : s == fresh ? "new"
+                             : "MIXED");
   }
   EXPECT_GT(sawOld, 1) << "kills before the commit keep the old table";
   EXPECT_GT(sawNew, 0);

@@ -39,9 +39,15 @@ struct Injection {
   std::optional<Fault> fault;  // absent: the service refuses
 };
 const Injection kInjections[] = {
-    {"normal", Fault::None},        {"delay", Fault::Delay},        {"empty", Fault::EmptyBody},
-    {"truncated", Fault::TruncatedJson}, {"malformed", Fault::MalformedJson}, {"utf8", Fault::InvalidUtf8},
-    {"shape", Fault::WrongShape},   {"nohome", Fault::NoHomeCity},  {"broken", Fault::BrokenTransfer},
+    {"normal", Fault::None},
+    {"delay", Fault::Delay},
+    {"empty", Fault::EmptyBody},
+    {"truncated", Fault::TruncatedJson},
+    {"malformed", Fault::MalformedJson},
+    {"utf8", Fault::InvalidUtf8},
+    {"shape", Fault::WrongShape},
+    {"nohome", Fault::NoHomeCity},
+    {"broken", Fault::BrokenTransfer},
     {"refused", std::nullopt},
 };
 
@@ -61,7 +67,9 @@ std::string stopTable() {
          tableText("SELECT * FROM line_info");
 }
 std::string version() { return tableText("SELECT * FROM ZD_Ver"); }
-std::string menu() { return tableText("SELECT * FROM interface_info") + tableText("SELECT page, showType, delay FROM advert_info"); }
+std::string menu() {
+  return tableText("SELECT * FROM interface_info") + tableText("SELECT page, showType, delay FROM advert_info");
+}
 
 // What one run of the launch path gave.
 struct LaunchRun {
@@ -268,8 +276,10 @@ TEST_P(FaultMatrixTest, EveryFaultGivesTheDocumentedResultAndKeepsTheStoredData)
     options.adVersion = "2";
     options.faultDelay = platform::Seconds(3);
     BusDataServer server(options);
-    if (injection.fault) server.setFault(endpoint->path, *injection.fault);
-    else server.setRefused(endpoint->service);
+    if (injection.fault)
+      server.setFault(endpoint->path, *injection.fault);
+    else
+      server.setRefused(endpoint->service);
     console_->clear();
     const LaunchRun run = launch(server);
     endpoint->expect(run, injection, *stored_);
@@ -285,8 +295,8 @@ TEST_P(FaultMatrixTest, EveryFaultGivesTheDocumentedResultAndKeepsTheStoredData)
       if (!injection.fault && other.service == endpoint->service) allowed.insert(expectedLine(other, injection));
     if (endpoint->service == Service::Directory) allowed.insert("getCityList http request failed!");
     for (const auto& l : console_->lines()) {
-      const bool failure = l.find("failed") != std::string::npos || l.rfind("Error: ", 0) == 0 ||
-                           l == "站点版本返回为空！";
+      const bool failure =
+          l.find("failed") != std::string::npos || l.rfind("Error: ", 0) == 0 || l == "站点版本返回为空！";
       if (failure) {
         EXPECT_TRUE(allowed.count(l)) << "an unexpected failure line: " << l;
       }

@@ -5,8 +5,8 @@
 
 #include <set>
 
-#include "DataTest.h"
 #include "BusDataServer.h"
+#include "DataTest.h"
 #include "data/BusMonitor.h"
 #include "data/CityManager.h"
 #include "data/ConstData.h"
@@ -123,7 +123,7 @@ TEST_F(LaunchPathTest, TextRepliesOfTheRealTimeService) {
   ASSERT_TRUE(depart);
   EXPECT_FALSE(depart->empty());
   auto arrival = BusMonitor::getSumComeTime_lineCode_sxx_staId(ConstData::goServerBase() + "/SumComeTime", 100, 0,
-                                                              *line.stations[5].stationId);
+                                                               *line.stations[5].stationId);
   ASSERT_TRUE(arrival);
   EXPECT_FALSE(arrival->empty());
 }
@@ -142,9 +142,9 @@ TEST_F(LaunchPathTest, FaultsOfTheServersLeaveTheStoredDataAlone) {
   server_->clearFaults();
   CityManager::resetInstance();
   BusDataServer::Options newer;
-  for (auto fault : {BusDataServer::Fault::TruncatedJson, BusDataServer::Fault::MalformedJson,
-                     BusDataServer::Fault::EmptyBody, BusDataServer::Fault::WrongShape,
-                     BusDataServer::Fault::InvalidUtf8, BusDataServer::Fault::BrokenTransfer}) {
+  for (auto fault :
+       {BusDataServer::Fault::TruncatedJson, BusDataServer::Fault::MalformedJson, BusDataServer::Fault::EmptyBody,
+        BusDataServer::Fault::WrongShape, BusDataServer::Fault::InvalidUtf8, BusDataServer::Fault::BrokenTransfer}) {
     server_->setFault(busdata::Server::kVersionPath, BusDataServer::Fault::None);
     server_->setFault(busdata::Server::kStopsPath, fault);
     cm = CityManager::getInstance();

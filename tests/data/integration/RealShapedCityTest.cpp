@@ -15,11 +15,11 @@
 #include "DataTest.h"
 #include "PlainTables.h"
 #include "RealShapedCity.h"
+#include "StopTableSaxReader.h"
 #include "data/CityManager.h"
 #include "data/ConstData.h"
 #include "data/LineManager.h"
 #include "data/StationManager.h"
-#include "StopTableSaxReader.h"
 #include "data/store/DBTables.h"
 #include "platform/sql/Statement.h"
 
@@ -89,8 +89,8 @@ TEST_F(RealShapedCityTest, TheUpdateStoresTheRowsTheReferenceReaderReads) {
   for (const auto& z : reference->stops) {
     if (!z.xl || !z.sxx) continue;
     want.push_back(std::to_string(++rowid) + "|" + std::to_string(*z.xl) + "|" + z.xlName.value_or("NULL") + "|" +
-                   std::to_string(*z.zd) + "|" + *z.zdname + "|" + std::to_string(*z.sxx) + "|" + testsupport::exactNumber(*z.jd) +
-                   "|" + testsupport::exactNumber(*z.wd) + "|NULL");
+                   std::to_string(*z.zd) + "|" + *z.zdname + "|" + std::to_string(*z.sxx) + "|" +
+                   testsupport::exactNumber(*z.jd) + "|" + testsupport::exactNumber(*z.wd) + "|NULL");
   }
   ASSERT_EQ(want.size(), city_->rows);
   EXPECT_EQ(rows("SELECT rowid, * FROM ZD_XX ORDER BY rowid"), want);
@@ -111,7 +111,9 @@ TEST_F(RealShapedCityTest, TheLineTableIsWhatThePerLineQueriesDerive) {
         ++missing;
         continue;
       }
-      const auto split = [](const std::string& row) { return std::make_pair(row.substr(0, row.find('|')), row.substr(row.find('|') + 1)); };
+      const auto split = [](const std::string& row) {
+        return std::make_pair(row.substr(0, row.find('|')), row.substr(row.find('|') + 1));
+      };
       const auto first = split(stops.front());
       const std::string second = stops.size() > 1 ? split(stops[1]).second : "";
       want.push_back(std::to_string(++gid) + "|" + line + "|" + sxx + "|" + first.first + "|" + first.second + ";" +
@@ -126,11 +128,46 @@ TEST_F(RealShapedCityTest, TheLineTableIsWhatThePerLineQueriesDerive) {
 
 TEST_F(RealShapedCityTest, SearchesFindWhatTheirQueriesFindOnThePlainTables) {
   copyToPlainTables();
-  const std::vector<std::string> stationTexts = {
-      "", "R", "r", "RICH", "richmond av", "Richmond Av/", "AV/", "/", " ", "(B)", "(b)", "(M)", "%", "%%", "_",
-      "__", "R_C", "%AV%", "A%V", "_ICH", "'", "ST'", "St. George", "ST. GEORGE", "Q", "QQQ", "HYLAN BLVD/",
-      "RICHMOND AV/FOREST AV (B)", "1", "0", "&", "-", ".", "é", "站", "\\", "[", std::string("A\0B", 3), "\xff",
-      std::string(300, 'A')};
+  const std::vector<std::string> stationTexts = {"",
+                                                 "R",
+                                                 "r",
+                                                 "RICH",
+                                                 "richmond av",
+                                                 "Richmond Av/",
+                                                 "AV/",
+                                                 "/",
+                                                 " ",
+                                                 "(B)",
+                                                 "(b)",
+                                                 "(M)",
+                                                 "%",
+                                                 "%%",
+                                                 "_",
+                                                 "__",
+                                                 "R_C",
+                                                 "%AV%",
+                                                 "A%V",
+                                                 "_ICH",
+                                                 "'",
+                                                 "ST'",
+                                                 "St. George",
+                                                 "ST. GEORGE",
+                                                 "Q",
+                                                 "QQQ",
+                                                 "HYLAN BLVD/",
+                                                 "RICHMOND AV/FOREST AV (B)",
+                                                 "1",
+                                                 "0",
+                                                 "&",
+                                                 "-",
+                                                 ".",
+                                                 "é",
+                                                 "站",
+                                                 "\\",
+                                                 "[",
+                                                 std::string("A\0B", 3),
+                                                 "\xff",
+                                                 std::string(300, 'A')};
   data::StationManager stations;
   for (const auto& text : stationTexts) {
     const auto want = rows("SELECT DISTINCT zdName FROM plain.ZD_XX WHERE zdName LIKE ?", "%" + text + "%");
@@ -139,8 +176,9 @@ TEST_F(RealShapedCityTest, SearchesFindWhatTheirQueriesFindOnThePlainTables) {
   }
 
   const std::vector<std::optional<std::string>> lineTexts = {
-      std::nullopt, "", "S", "s", "S4", "S40", "SIM", "sim3", "B", "b44", "M", "X1", "%", "_", "S_0", "%0",
-      "%4%", "'", "Z", "S79-", "s79-sbs", std::string("S\0", 2), "\xff"};
+      std::nullopt, "",  "S", "s",   "S4", "S40", "SIM", "sim3", "B",    "b44",     "M",
+      "X1",         "%", "_", "S_0", "%0", "%4%", "'",   "Z",    "S79-", "s79-sbs", std::string("S\0", 2),
+      "\xff"};
   data::LineManager lines;
   for (const auto& text : lineTexts) {
     const auto want = text ? rows("SELECT gid, lineName FROM plain.line_info WHERE lineName LIKE ?", *text + "%")

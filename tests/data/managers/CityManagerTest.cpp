@@ -19,13 +19,14 @@ using nlohmann::json;
 
 namespace {
 json homeCity(const std::string& name = "Staten Island") {
-  return {{"CityName", name}, {"CityCode", std::to_string(data::DBHelper::homeCityCode())},
-          {"IP", "127.0.0.1"}, {"Socket_Port", "7081"}, {"BS_Port", "7080"},
-          {"Center_X", "-74.15"}, {"Center_Y", "40.58"}};
+  return {{"CityName", name},   {"CityCode", std::to_string(data::DBHelper::homeCityCode())},
+          {"IP", "127.0.0.1"},  {"Socket_Port", "7081"},
+          {"BS_Port", "7080"},  {"Center_X", "-74.15"},
+          {"Center_Y", "40.58"}};
 }
 json otherCity() {
   return {{"CityName", "Elsewhere"}, {"CityCode", "999"}, {"IP", "10.0.0.1"}, {"Socket_Port", "1"},
-          {"BS_Port", "2"}, {"Center_X", "0"}, {"Center_Y", "0"}};
+          {"BS_Port", "2"},          {"Center_X", "0"},   {"Center_Y", "0"}};
 }
 }  // namespace
 
@@ -346,11 +347,16 @@ TEST_F(CityManagerTest, UpdatesNeverOverlap) {
 
 TEST_F(CityManagerTest, MenuAndAdvertsAreStoredAndReadBack) {
   auto cm = CityManager::getInstance();
-  server_.reply(CityManager::kMenuPath, json{{"Interface", json::array({{{"title", "公交车"}, {"icon", "icon_bus.png"}, {"iconType", "0"}, {"webURL", ""}}})},
-                                             {"adVersion", "2"},
-                                             {"advertisement", json::array({{{"page", "initPage"}, {"showType", "0"}, {"delay", "3"},
-                                                                             {"display", json::array({{{"content", "http://h/ad/a.png"}}})}}})}}
-                                            .dump());
+  server_.reply(
+      CityManager::kMenuPath,
+      json{{"Interface",
+            json::array({{{"title", "公交车"}, {"icon", "icon_bus.png"}, {"iconType", "0"}, {"webURL", ""}}})},
+           {"adVersion", "2"},
+           {"advertisement", json::array({{{"page", "initPage"},
+                                           {"showType", "0"},
+                                           {"delay", "3"},
+                                           {"display", json::array({{{"content", "http://h/ad/a.png"}}})}}})}}
+          .dump());
   cm->loadInterface(false);
   EXPECT_TRUE(ConstData::adChanged()) << "stored version 0 differs from 2";
   auto menu = cm->getDBHelper()->readInterfaceData();

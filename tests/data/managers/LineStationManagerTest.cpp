@@ -43,7 +43,7 @@ TEST_F(LineStationManagerTest, QueryLinesByPrefixWithLikeMeaning) {
       {"1", {"1路/0", "1路/1"}},
       {"_4", {"S40/0", "S40/1", "s42/0"}},  // "_" stays a wildcard
       {"%路", {"1路/0", "1路/1"}},
-      {"S40'", {}},                           // a quote finds nothing and breaks nothing
+      {"S40'", {}},  // a quote finds nothing and breaks nothing
       {"x' OR '1'='1", {}},
   };
   for (const auto& c : cases) EXPECT_EQ(names(lines_->queryLines(c.text)), c.want) << c.text.value_or("<none>");
@@ -63,9 +63,8 @@ TEST_F(LineStationManagerTest, GetLineListsStopsInTravelOrderWithDistances) {
   EXPECT_EQ(zero.stations[0].stationName, "A");
   EXPECT_EQ(zero.stations[2].stationName, "St. John's");
   EXPECT_EQ(zero.stations[0].distance, 0.0);
-  EXPECT_EQ(*zero.stations[1].distance,
-            data::BusMonitor::getDistance(*zero.stations[0].lng, *zero.stations[0].lat, *zero.stations[1].lng,
-                                          *zero.stations[1].lat));
+  EXPECT_EQ(*zero.stations[1].distance, data::BusMonitor::getDistance(*zero.stations[0].lng, *zero.stations[0].lat,
+                                                                      *zero.stations[1].lng, *zero.stations[1].lat));
   EXPECT_GT(*zero.stations[1].distance, 0.0);
   EXPECT_EQ(zero.lineName, "S40");
   EXPECT_EQ(zero.beginStation, "A");
@@ -113,7 +112,8 @@ TEST_F(LineStationManagerTest, BeginTextSplitsAtTheFirstSemicolon) {
     const char* text;
     std::optional<std::string> begin, second;
   };
-  for (const auto& c : std::vector<Case>{{"A;B", "A", "B"}, {"A;", "A", ""}, {"A;B;C", "A", "B;C"}, {"A", "A", std::nullopt}}) {
+  for (const auto& c :
+       std::vector<Case>{{"A;B", "A", "B"}, {"A;", "A", ""}, {"A;B;C", "A", "B;C"}, {"A", "A", std::nullopt}}) {
     SCOPED_TRACE(c.text);
     std::optional<std::string> begin, second;
     LineManager::splitBeginText(c.text, begin, second);
@@ -137,7 +137,8 @@ TEST_F(LineStationManagerTest, StationSearchAndLinesThroughAStop) {
   EXPECT_EQ(stations_->getStationLines("St. John's").size(), 2u);
 
   // A stop whose line has no line_info row for that direction adds nothing.
-  data::CityManager::getInstance()->getDBHelper()->getDB()->exec("DELETE FROM line_info WHERE lineCode = 102 AND sxx = 1");
+  data::CityManager::getInstance()->getDBHelper()->getDB()->exec(
+      "DELETE FROM line_info WHERE lineCode = 102 AND sxx = 1");
   EXPECT_EQ(names(stations_->getStationLines("C")), std::vector<std::string>{"1路/0"});
 }
 
@@ -149,7 +150,8 @@ TEST_F(LineStationManagerTest, StopNameSearchFollowsEveryChangeOfTheStopTable) {
   EXPECT_EQ(stations_->queryStations("").size(), 2u);
   EXPECT_TRUE(stations_->queryStations("John").empty());
   // A failed replacement keeps the names of the stops that stay.
-  cm->getDBHelper()->getDB()->exec("CREATE TRIGGER refuse BEFORE INSERT ON line_info BEGIN SELECT RAISE(ABORT, 'no'); END");
+  cm->getDBHelper()->getDB()->exec(
+      "CREATE TRIGGER refuse BEFORE INSERT ON line_info BEGIN SELECT RAISE(ABORT, 'no'); END");
   serveStops(nlohmann::json::array({stop("Other", 1, 301, "O", 0)}), 9);
   EXPECT_FALSE(cm->updateCityServer(false));
   // In the order the stop table names them, as the query on the table lists them.
@@ -173,12 +175,23 @@ TEST_F(LineStationManagerTest, StopNameSearchFollowsEveryChangeOfTheStopTable) {
 // alphabetical order, and lines whose rows interleave.
 TEST_F(LineStationManagerTest, EveryListComesInTheOrderOfTheQueriesOnThePlainTables) {
   serveStops(nlohmann::json::array({
-                 stop("Pier", 1, 300, "T1", 0), stop("Mill", 1, 301, "T2", 0), stop("Mill", 2, 300, "T1", 0),
-                 stop("Elm", 3, 300, "T1", 1), stop("Ash", 1, 301, "T2", 0), stop("Oak", 3, 300, "T1", 1),
-                 stop("Ash", 2, 300, "T1", 0), stop("Pier", 2, 301, "T2", 0), stop("Ash", 2, 300, "T1", 1),
-                 stop("Oak", 3, 300, "T1", 0), stop("Pier", 2, 301, "T2", 1), stop("Mill", 2, 300, "T1", 1),
-                 stop("Elm", 3, 300, "T1", 0), stop("Ash", 1, 301, "T2", 1), stop("Birch", 2, 300, "T1", 1),
-                 stop("Mill", 1, 301, "T2", 1), stop("Pier", 1, 300, "T1", 1),
+                 stop("Pier", 1, 300, "T1", 0),
+                 stop("Mill", 1, 301, "T2", 0),
+                 stop("Mill", 2, 300, "T1", 0),
+                 stop("Elm", 3, 300, "T1", 1),
+                 stop("Ash", 1, 301, "T2", 0),
+                 stop("Oak", 3, 300, "T1", 1),
+                 stop("Ash", 2, 300, "T1", 0),
+                 stop("Pier", 2, 301, "T2", 0),
+                 stop("Ash", 2, 300, "T1", 1),
+                 stop("Oak", 3, 300, "T1", 0),
+                 stop("Pier", 2, 301, "T2", 1),
+                 stop("Mill", 2, 300, "T1", 1),
+                 stop("Elm", 3, 300, "T1", 0),
+                 stop("Ash", 1, 301, "T2", 1),
+                 stop("Birch", 2, 300, "T1", 1),
+                 stop("Mill", 1, 301, "T2", 1),
+                 stop("Pier", 1, 300, "T1", 1),
              }),
              8);
   auto cm = data::CityManager::getInstance();
@@ -192,8 +205,8 @@ TEST_F(LineStationManagerTest, EveryListComesInTheOrderOfTheQueriesOnThePlainTab
   const auto allNames = plain("SELECT DISTINCT zdName FROM plain.ZD_XX WHERE zdName LIKE '%%'");
   ASSERT_EQ(allNames, (std::vector<std::string>{"Pier", "Mill", "Elm", "Ash", "Oak", "Birch"}));
   for (const char* text : {"", "i", "e", "%r", "_"})
-    EXPECT_EQ(stations_->queryStations(text), plain("SELECT DISTINCT zdName FROM plain.ZD_XX WHERE zdName LIKE ?",
-                                                    "%" + std::string(text) + "%"))
+    EXPECT_EQ(stations_->queryStations(text),
+              plain("SELECT DISTINCT zdName FROM plain.ZD_XX WHERE zdName LIKE ?", "%" + std::string(text) + "%"))
         << text;
 
   // Each direction's stops, and the line rows derived from them: lines in

@@ -6,8 +6,8 @@
 #include "StubServer.h"
 #include "data/CityManager.h"
 #include "data/ConstData.h"
-#include "platform/core/Config.h"
 #include "platform/core/AppFolders.h"
+#include "platform/core/Config.h"
 #include "platform/sql/Statement.h"
 
 // Fixture of the manager tests: a fresh city manager in a temporary home,
@@ -22,9 +22,9 @@ class ManagerTest : public testsupport::DataTest {
     data::ConstData::setGoServerBase(server_.url());
   }
 
-  static nlohmann::json stop(const std::string& name, int64_t zd, int64_t xl, const std::string& xlmc,
-                             int64_t sxx, int64_t jd = 44400000, int64_t wd = 24300000) {
-    return {{"ZDNAME", name}, {"ZD", zd}, {"JD", std::to_string(jd)}, {"WD", std::to_string(wd)},
+  static nlohmann::json stop(const std::string& name, int64_t zd, int64_t xl, const std::string& xlmc, int64_t sxx,
+                             int64_t jd = 44400000, int64_t wd = 24300000) {
+    return {{"ZDNAME", name},           {"ZD", zd},     {"JD", std::to_string(jd)},  {"WD", std::to_string(wd)},
             {"XL", std::to_string(xl)}, {"XLMC", xlmc}, {"SXX", std::to_string(sxx)}};
   }
   void serveStops(const nlohmann::json& list, int version) {
@@ -36,13 +36,17 @@ class ManagerTest : public testsupport::DataTest {
   // with a single stop, line 102 "1路" both ways.
   void serveSmallCity(int version = 7) {
     serveStops(nlohmann::json::array({
-                   stop("A", 1, 100, "S40", 0, 44400000, 24300000), stop("B", 2, 100, "S40", 0, 44400000, 24310000),
+                   stop("A", 1, 100, "S40", 0, 44400000, 24300000),
+                   stop("B", 2, 100, "S40", 0, 44400000, 24310000),
                    stop("St. John's", 3, 100, "S40", 0, 44400000, 24320000),
                    stop("St. John's", 3, 100, "S40", 1, 44400000, 24320000),
-                   stop("B", 2, 100, "S40", 1, 44400000, 24310000), stop("A", 1, 100, "S40", 1, 44400000, 24300000),
+                   stop("B", 2, 100, "S40", 1, 44400000, 24310000),
+                   stop("A", 1, 100, "S40", 1, 44400000, 24300000),
                    stop("Only", 1, 101, "s42", 0),
-                   stop("B", 1, 102, "1路", 0), stop("C", 2, 102, "1路", 0),
-                   stop("C", 2, 102, "1路", 1), stop("B", 1, 102, "1路", 1),
+                   stop("B", 1, 102, "1路", 0),
+                   stop("C", 2, 102, "1路", 0),
+                   stop("C", 2, 102, "1路", 1),
+                   stop("B", 1, 102, "1路", 1),
                }),
                version);
   }

@@ -9,9 +9,9 @@
 #include <random>
 
 #include "ManagerTest.h"
-#include "platform/core/AppFolders.h"
 #include "data/LineManager.h"
 #include "data/StationManager.h"
+#include "platform/core/AppFolders.h"
 
 namespace fs = std::filesystem;
 using data::CityManager;
@@ -130,22 +130,23 @@ TEST_F(StoreRecoveryTest, DamageFoundWhileRunningIsMovedAsideAndReplaced) {
 TEST_F(StoreRecoveryTest, TheHistoriesThatStillReadAreCopiedIntoTheNewFile) {
   const std::vector<std::pair<std::string, std::string>> histories = {
       {"station_his_info", "INSERT INTO station_his_info (stationName) VALUES ('Zeta'), ('Alpha'), ('Mid')"},
-      {"line_his_info",
-       "INSERT INTO line_his_info VALUES (100, 'S40', 0, 'A', 'B'), (101, 's42', 0, 'Only', 'Only')"},
+      {"line_his_info", "INSERT INTO line_his_info VALUES (100, 'S40', 0, 'A', 'B'), (101, 's42', 0, 'Only', 'Only')"},
       {"transfer_his2", "INSERT INTO transfer_his2 VALUES ('Pier', 1, '40.6', '-74.1'), ('Ferry', 1, NULL, X'01')"},
       {"transfer2_his", "INSERT INTO transfer2_his (addrName, type) VALUES ('B', 1), ('A', 1), ('C', 1), ('D', 1)"},
   };
   struct Case {
     const char* name;
-    const char* damagedTable;  // whose first page is overwritten; none: pages of the stop table only
+    const char* damagedTable;                  // whose first page is overwritten; none: pages of the stop table only
     std::map<std::string, std::string> lines;  // the console line of each table
   } cases[] = {
-      {"the stop table's pages damaged", nullptr,
+      {"the stop table's pages damaged",
+       nullptr,
        {{"station_his_info", "station_his_info, 3 rows"},
         {"line_his_info", "line_his_info, 2 rows"},
         {"transfer_his2", "transfer_his2, 2 rows"},
         {"transfer2_his", "transfer2_his, 4 rows"}}},
-      {"the line history's page damaged", "line_his_info",
+      {"the line history's page damaged",
+       "line_his_info",
        {{"station_his_info", "station_his_info, 3 rows"},
         {"line_his_info", "line_his_info, 0 rows (the rest did not read)"},
         {"transfer_his2", "transfer_his2, 2 rows"},
@@ -158,9 +159,10 @@ TEST_F(StoreRecoveryTest, TheHistoriesThatStillReadAreCopiedIntoTheNewFile) {
     while (st.step()) {
       std::string row;
       for (int i = 0; i < st.columnCount(); ++i)
-        row += (st.isNull(i) ? std::string("NULL") : st.type(i) == platform::sql::Statement::Type::Blob
-                                                         ? "blob:" + st.blob(i)
-                                                         : st.text(i)) + "|";
+        row += (st.isNull(i)                                         ? std::string("NULL")
+                : st.type(i) == platform::sql::Statement::Type::Blob ? "blob:" + st.blob(i)
+                                                                     : st.text(i)) +
+               "|";
       out.push_back(row);
     }
     return out;

@@ -47,9 +47,9 @@ TEST(InterfaceBeanTest, FieldsRoundTripButGId) {
 TEST(InterfaceBeanTest, MissingOrWrongKindKeysLeaveFieldsAbsent) {
   ArchiveObject o;
   o.className = "InterfaceBean";
-  o.set("icon", ArchiveValue(int64_t{5}));       // a number where text belongs
+  o.set("icon", ArchiveValue(int64_t{5}));  // a number where text belongs
   o.set("title", ArchiveValue("t"));
-  o.set("drawable", ArchiveValue("3"));          // text where a number belongs
+  o.set("drawable", ArchiveValue("3"));  // text where a number belongs
   o.set("path", ArchiveValue(ArchiveValue::List{}));
   InterfaceBean b = InterfaceBean::initWithCoder(o);
   EXPECT_FALSE(b.icon);

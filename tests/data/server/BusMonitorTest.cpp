@@ -31,8 +31,8 @@ LineBean straightLine(int n, int64_t sxx = 0) {
 }
 
 json bus(int64_t pass, std::optional<int64_t> sxx, double lat, int64_t code = 1) {
-  json b = {{"passStation", pass}, {"busCode", code}, {"lat", std::to_string(lat)},
-            {"lon", "-74.0"}, {"lineCode", 100}};
+  json b = {
+      {"passStation", pass}, {"busCode", code}, {"lat", std::to_string(lat)}, {"lon", "-74.0"}, {"lineCode", 100}};
   if (sxx) b["sxx"] = *sxx;
   return b;
 }
@@ -58,7 +58,8 @@ TEST(BusMonitorPlacement, DirectionZeroPairsAndSkips) {
     bool placed;
     int64_t k;
   };
-  for (const auto& c : std::vector<Case>{{0, true, 1}, {1, true, 1}, {3, true, 3}, {5, true, 5}, {6, false, 0}, {9, false, 0}}) {
+  for (const auto& c :
+       std::vector<Case>{{0, true, 1}, {1, true, 1}, {3, true, 3}, {5, true, 5}, {6, false, 0}, {9, false, 0}}) {
     SCOPED_TRACE("pass " + std::to_string(c.pass));
     auto list = BusMonitor::placeBuses(json::array({bus(c.pass, 0, 40.0)}).dump(), line);
     ASSERT_EQ(list.size(), c.placed ? 1u : 0u) << c.pass;
@@ -125,11 +126,12 @@ TEST(BusMonitorPlacement, BadRepliesGiveAnEmptyListOrSkipOnlyTheBadBus) {
   for (const char* body : {"[]", "{}", "", "not json", "3"}) {
     EXPECT_TRUE(BusMonitor::placeBuses(body, line).empty()) << body;
   }
-  EXPECT_EQ(console.count("Error: json.exception.parse_error"), 3) << "only bodies that are not JSON arrays or objects print";
+  EXPECT_EQ(console.count("Error: json.exception.parse_error"), 3)
+      << "only bodies that are not JSON arrays or objects print";
 
   console.clear();
-  json reply = json::array({"a text", json{{"passStation", "2"}}, json{{"passStation", 2}, {"sxx", 0}},
-                            bus(2, 0, 40.0, 9)});
+  json reply =
+      json::array({"a text", json{{"passStation", "2"}}, json{{"passStation", 2}, {"sxx", 0}}, bus(2, 0, 40.0, 9)});
   reply.push_back(json{{"passStation", 2}, {"sxx", 0}, {"lat", 40.0}, {"lon", "-74"}});
   auto list = BusMonitor::placeBuses(reply.dump(), line);
   ASSERT_EQ(list.size(), 1u);
@@ -140,7 +142,8 @@ TEST(BusMonitorPlacement, BadRepliesGiveAnEmptyListOrSkipOnlyTheBadBus) {
 
 TEST(BusMonitorPlacement, ReadsFieldsAsTheServiceSendsThem) {
   const auto line = straightLine(6);
-  json b = {{"passStation", 2}, {"busCode", "77"}, {"lat", "  40.015xyz"}, {"lon", "-74.0"}, {"sxx", 0}, {"lineCode", 100}};
+  json b = {{"passStation", 2}, {"busCode", "77"}, {"lat", "  40.015xyz"},
+            {"lon", "-74.0"},   {"sxx", 0},        {"lineCode", 100}};
   auto list = BusMonitor::placeBuses(json::array({b}).dump(), line);
   ASSERT_EQ(list.size(), 1u);
   EXPECT_FALSE(list[0].busCode) << "a code sent as text is not an integer";
@@ -192,9 +195,10 @@ TEST_F(BusMonitorRequest, ArrivalText) {
     StubServer::Mode mode;
     std::vector<std::string> lines;
   };
-  for (const auto& c : std::vector<Case>{{"", StubServer::Mode::Reply, {}},
-                                         {"\xc3\x28", StubServer::Mode::Reply, {"getSumComeTime data serialization failed!"}},
-                                         {"", StubServer::Mode::Drop, {"getSumComeTime http request failed!"}}}) {
+  for (const auto& c :
+       std::vector<Case>{{"", StubServer::Mode::Reply, {}},
+                         {"\xc3\x28", StubServer::Mode::Reply, {"getSumComeTime data serialization failed!"}},
+                         {"", StubServer::Mode::Drop, {"getSumComeTime http request failed!"}}}) {
     server_.reply("/SumComeTime", c.body, c.mode);
     console_->clear();
     EXPECT_FALSE(BusMonitor::getSumComeTime_lineCode_sxx_staId(server_.url("/SumComeTime"), 100, 1, 7));

@@ -134,14 +134,26 @@ TEST_F(DBHandlerTest, GetResultReadsTheStopTableAsADocumentWould) {
     bool parseError;
   };
   const std::vector<Case> cases = {
-      {"later list wins", R"({"list":[)" + good + R"(],"list":[{"ZDNAME":"B","ZD":2,"JD":"0","WD":"0","XL":"7","SXX":"1"}]})", {"B"}, false},
+      {"later list wins",
+       R"({"list":[)" + good + R"(],"list":[{"ZDNAME":"B","ZD":2,"JD":"0","WD":"0","XL":"7","SXX":"1"}]})",
+       {"B"},
+       false},
       {"list replaced by a text", R"({"list":[)" + good + R"(],"list":"x"})", {}, false},
-      {"later duplicate key wins", R"({"list":[{"ZDNAME":"A","ZDNAME":"C","ZD":1,"JD":"0","WD":"0","XL":"7","SXX":"0"}]})", {"C"}, false},
-      {"nested value is no text", R"({"list":[{"ZDNAME":{"x":"A"},"ZD":1,"JD":"0","WD":"0","XL":"7","SXX":"0"},)" + good + "]}", {"A"}, false},
+      {"later duplicate key wins",
+       R"({"list":[{"ZDNAME":"A","ZDNAME":"C","ZD":1,"JD":"0","WD":"0","XL":"7","SXX":"0"}]})",
+       {"C"},
+       false},
+      {"nested value is no text",
+       R"({"list":[{"ZDNAME":{"x":"A"},"ZD":1,"JD":"0","WD":"0","XL":"7","SXX":"0"},)" + good + "]}",
+       {"A"},
+       false},
       {"nested list inside", R"({"list":[[)" + good + "]," + good + "]}", {"A"}, false},
       {"other keys around", R"({"a":{"list":[1]},"list":[)" + good + R"(],"b":[[]]})", {"A"}, false},
       {"float zd", R"({"list":[{"ZDNAME":"A","ZD":1.5,"JD":"0","WD":"0","XL":"7","SXX":"0"}]})", {}, false},
-      {"huge zd", R"({"list":[{"ZDNAME":"A","ZD":18446744073709551615,"JD":"0","WD":"0","XL":"7","SXX":"0"}]})", {}, false},
+      {"huge zd",
+       R"({"list":[{"ZDNAME":"A","ZD":18446744073709551615,"JD":"0","WD":"0","XL":"7","SXX":"0"}]})",
+       {},
+       false},
       {"truncated", R"({"list":[)" + good, {}, true},
       {"top-level text", R"("list")", {}, true},
   };
@@ -255,7 +267,8 @@ TEST_F(DBHandlerTest, TheUnusedRequestsWorkToo) {
   data::LineBean line;
   line.lineCode = 7;
   line.sxx = 0;
-  server_.reply("/fl", R"([{"lineCode":"7","sxx":"0","beginTime":"05:00","endTime":"23:00"},{"sxx":"x"},{"beginTime":"1"}])");
+  server_.reply("/fl",
+                R"([{"lineCode":"7","sxx":"0","beginTime":"05:00","endTime":"23:00"},{"sxx":"x"},{"beginTime":"1"}])");
   auto times = handler_.getIOSLineFirstLastStation(server_.url("/fl"), line);
   ASSERT_EQ(times.size(), 2u);
   EXPECT_EQ(times[0].beginTime, "05:00");

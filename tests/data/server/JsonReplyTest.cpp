@@ -32,7 +32,11 @@ TEST(JsonReplyTest, IntegerValueIsLenient) {
     const char* text;
     int64_t want;
   };
-  for (const auto& c : std::vector<Case>{{"8", 8}, {"  8s", 8}, {"-3x", -3}, {"x8", 0}, {"", 0},
+  for (const auto& c : std::vector<Case>{{"8", 8},
+                                         {"  8s", 8},
+                                         {"-3x", -3},
+                                         {"x8", 0},
+                                         {"", 0},
                                          {"99999999999999999999", std::numeric_limits<int64_t>::max()}}) {
     EXPECT_EQ(JsonReply::integerValue(c.text), c.want) << c.text;
   }
@@ -43,8 +47,15 @@ TEST(JsonReplyTest, DoubleValueReadsALeadingDecimal) {
     const char* text;
     double want;
   };
-  for (const auto& c : std::vector<Case>{{"40.58", 40.58}, {" -74.1abc", -74.1}, {"abc", 0.0}, {"", 0.0},
-                                         {".5", 0.5}, {"1e2", 100.0}, {"1e", 1.0}, {"0x10", 0.0}, {"nan", 0.0}}) {
+  for (const auto& c : std::vector<Case>{{"40.58", 40.58},
+                                         {" -74.1abc", -74.1},
+                                         {"abc", 0.0},
+                                         {"", 0.0},
+                                         {".5", 0.5},
+                                         {"1e2", 100.0},
+                                         {"1e", 1.0},
+                                         {"0x10", 0.0},
+                                         {"nan", 0.0}}) {
     EXPECT_DOUBLE_EQ(JsonReply::doubleValue(c.text), c.want) << c.text;
   }
 }

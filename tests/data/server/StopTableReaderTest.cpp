@@ -84,7 +84,9 @@ TEST(StopTableReaderTest, ReadsWhatTheJsonLibraryReads) {
       {"top-level literal", "null"},
       {"empty list", R"({"list":[]})"},
       {"one stop", list(kGood)},
-      {"white space everywhere", " {\r\n \"list\" :\t[ {\"ZDNAME\" : \"A\" , \"ZD\" : 1 ,\"JD\":\"0\",\"WD\":\"0\",\"XL\":\"7\",\"SXX\":\"0\" } ] } \n"},
+      {"white space everywhere",
+       " {\r\n \"list\" :\t[ {\"ZDNAME\" : \"A\" , \"ZD\" : 1 ,\"JD\":\"0\",\"WD\":\"0\",\"XL\":\"7\",\"SXX\":\"0\" } "
+       "] } \n"},
       {"byte-order mark", "\xEF\xBB\xBF" + list(kGood)},
       {"half a byte-order mark", "\xEF\xBB" + list(kGood)},
       {"byte-order mark after a blank", " \xEF\xBB\xBF" + list(kGood)},
@@ -106,10 +108,12 @@ TEST(StopTableReaderTest, ReadsWhatTheJsonLibraryReads) {
       {"NUL byte before bad bytes", std::string("{\"list\":[]} \0\xff{", 15)},
       {"NUL byte inside the reply", std::string("{\"list\":\0[]}", 12)},
       {"deep nesting elsewhere", R"({"other":)" + deep + R"(,"list":[)" + kGood + "]}"},
-      {"deep nesting in a value", list(R"({"ZDNAME":)" + deep + R"(,"ZD":1,"JD":"0","WD":"0","XL":"7","SXX":"0"},)" + kGood)},
+      {"deep nesting in a value",
+       list(R"({"ZDNAME":)" + deep + R"(,"ZD":1,"JD":"0","WD":"0","XL":"7","SXX":"0"},)" + kGood)},
       {"unbalanced nesting", R"({"other":[[[]],"list":[]})"},
       // The list and its elements.
-      {"later list wins", R"({"list":[)" + kGood + R"(],"list":[{"ZDNAME":"B","ZD":2,"JD":"0","WD":"0","XL":"7","SXX":"1"}]})"},
+      {"later list wins",
+       R"({"list":[)" + kGood + R"(],"list":[{"ZDNAME":"B","ZD":2,"JD":"0","WD":"0","XL":"7","SXX":"1"}]})"},
       {"list replaced by a text", R"({"list":[)" + kGood + R"(],"list":"x"})"},
       {"list replaced by an object", R"({"list":[)" + kGood + R"(],"list":{"list":[1]}})"},
       {"list replaced, skipped counted anew", R"({"list":[1,2,3],"list":[4,)" + kGood + "]}"},
@@ -128,10 +132,12 @@ TEST(StopTableReaderTest, ReadsWhatTheJsonLibraryReads) {
       {"line and direction no integers", list(R"({"ZDNAME":"A","ZD":1,"JD":"0","WD":"0","XL":"K1","SXX":""})")},
       {"line as a number", list(R"({"ZDNAME":"A","ZD":1,"JD":"0","WD":"0","XL":7,"SXX":"0"})")},
       {"line name not a text", list(R"({"ZDNAME":"A","ZD":1,"JD":"0","WD":"0","XL":"7","XLMC":5,"SXX":"0"})")},
-      {"coordinates with signs", list(R"({"ZDNAME":"A","ZD":1,"JD":"+70456789","WD":"-1000000","XL":"-7","SXX":"+1"})")},
+      {"coordinates with signs",
+       list(R"({"ZDNAME":"A","ZD":1,"JD":"+70456789","WD":"-1000000","XL":"-7","SXX":"+1"})")},
       {"coordinate with a blank", list(R"({"ZDNAME":"A","ZD":1,"JD":" 5","WD":"0","XL":"7","SXX":"0"})")},
       {"coordinate as a decimal", list(R"({"ZDNAME":"A","ZD":1,"JD":"1.5","WD":"0","XL":"7","SXX":"0"})")},
-      {"coordinate out of range", list(R"({"ZDNAME":"A","ZD":1,"JD":"9223372036854775808","WD":"0","XL":"7","SXX":"0"})")},
+      {"coordinate out of range",
+       list(R"({"ZDNAME":"A","ZD":1,"JD":"9223372036854775808","WD":"0","XL":"7","SXX":"0"})")},
       // Numbers.
       {"zd 0", withZd("0")},
       {"zd -0", withZd("-0")},
@@ -176,11 +182,15 @@ TEST(StopTableReaderTest, ReadsWhatTheJsonLibraryReads) {
       {"unknown escape", withName(R"(\x41)")},
       {"escape at the end", R"({"list":[{"ZDNAME":"\)"},
       {"raw tab in a text", withName("A\tB")},
-      {"raw control character", withName("A\x01" "B")},
-      {"raw NUL in a text", R"({"list":[{"ZDNAME":")" + std::string(1, '\0') + R"(","ZD":1,"JD":"0","WD":"0","XL":"7","SXX":"0"}]})"},
-      {"DEL is allowed", withName("A\x7f" "B")},
+      {"raw control character", withName("A\x01"
+                                         "B")},
+      {"raw NUL in a text",
+       R"({"list":[{"ZDNAME":")" + std::string(1, '\0') + R"(","ZD":1,"JD":"0","WD":"0","XL":"7","SXX":"0"}]})"},
+      {"DEL is allowed", withName("A\x7f"
+                                  "B")},
       {"UTF-8 text", withName("圣乔治渡轮总站")},
-      {"bad UTF-8", withName("A\xff" "B")},
+      {"bad UTF-8", withName("A\xff"
+                             "B")},
       {"overlong UTF-8", withName("\xC0\xAF")},
       {"encoded surrogate", withName("\xED\xA0\x80")},
       {"cut UTF-8", withName("\xE7\xAB")},
@@ -202,7 +212,8 @@ TEST(StopTableReaderTest, DamagedRepliesAreReadAsTheJsonLibraryReadsThem) {
   expectSameReading(base, "undamaged");
 
   // Bytes that mean something to a JSON reader, or break UTF-8.
-  const std::string meaningful = std::string("{}[]:,\"\\ \t\n0123456789-+.eEtrufalsn/u", 37) + std::string("\0\x1f\xc3\xa9\xe7\xff", 6);
+  const std::string meaningful =
+      std::string("{}[]:,\"\\ \t\n0123456789-+.eEtrufalsn/u", 37) + std::string("\0\x1f\xc3\xa9\xe7\xff", 6);
   std::mt19937 rng(20240614);
   auto pick = [&](size_t n) { return std::uniform_int_distribution<size_t>(0, n - 1)(rng); };
   for (int round = 0; round < 6000; ++round) {

@@ -18,18 +18,29 @@ using Entries = std::vector<std::shared_ptr<InterfaceBean>>;
 
 // The schema texts as SQLite keeps them (it drops "IF NOT EXISTS").
 const std::vector<std::pair<std::string, std::string>> kSchema = {
-    {"ZD_XX", "CREATE TABLE ZD_XX(line INTEGER, lineName TEXT, zd INTEGER, zdname TEXT,sxx INTEGER,jd REAL,wd REAL,zdjl REAL)"},
-    {"line_info", "CREATE TABLE line_info(gid INTEGER PRIMARY KEY,lineCode INTEGER, sxx INTEGER,lineName TEXT, beginStation TEXT, endStation TEXT)"},
-    {"bus_info", "CREATE TABLE bus_info(gid TEXT PRIMARY KEY, lat TEXT, lng TEXT, busCode TEXT, sxx TEXT,lineId INTEGER,leftDistance TEXT,leftStation INTEGER)"},
+    {"ZD_XX",
+     "CREATE TABLE ZD_XX(line INTEGER, lineName TEXT, zd INTEGER, zdname TEXT,sxx INTEGER,jd REAL,wd REAL,zdjl REAL)"},
+    {"line_info",
+     "CREATE TABLE line_info(gid INTEGER PRIMARY KEY,lineCode INTEGER, sxx INTEGER,lineName TEXT, beginStation TEXT, "
+     "endStation TEXT)"},
+    {"bus_info",
+     "CREATE TABLE bus_info(gid TEXT PRIMARY KEY, lat TEXT, lng TEXT, busCode TEXT, sxx TEXT,lineId "
+     "INTEGER,leftDistance TEXT,leftStation INTEGER)"},
     {"station_his_info", "CREATE TABLE station_his_info(stationName TEXT PRIMARY KEY)"},
-    {"phone_switch_city", "CREATE TABLE phone_switch_city(cityCode INTEGER PRIMARY KEY, cityName TEXT, serverPort TEXT,centerX TEXT,centerY TEXT,ip TEXT,goServerPort TEXT)"},
-    {"line_his_info", "CREATE TABLE line_his_info(lineHisId INTEGER,lineName TEXT, sxx INTEGER, beginStation TEXT,endStation TEXT)"},
+    {"phone_switch_city",
+     "CREATE TABLE phone_switch_city(cityCode INTEGER PRIMARY KEY, cityName TEXT, serverPort TEXT,centerX TEXT,centerY "
+     "TEXT,ip TEXT,goServerPort TEXT)"},
+    {"line_his_info",
+     "CREATE TABLE line_his_info(lineHisId INTEGER,lineName TEXT, sxx INTEGER, beginStation TEXT,endStation TEXT)"},
     {"bus_time", "CREATE TABLE bus_time(gid TEXT PRIMARY KEY, lineCode TEXT, sxx TEXT, beginTime TEXT, endTime TEXT)"},
     {"ZD_Ver", "CREATE TABLE ZD_Ver(ver TEXT)"},
     {"transfer_his2", "CREATE TABLE transfer_his2( addrName TEXT  PRIMARY KEY, type INTEGER, lat TEXT,  lng TEXT  )"},
     {"transfer2_his", "CREATE TABLE transfer2_his( addrName TEXT  PRIMARY KEY, type INTEGER, lat TEXT,  lng TEXT  )"},
-    {"interface_info", "CREATE TABLE interface_info( gid INTEGER  PRIMARY KEY, icon TEXT, iconType TEXT, title TEXT, webURL TEXT, drawable INTEGER,path TEXT)"},
-    {"advert_info", "CREATE TABLE advert_info( page TEXT PRIMARY KEY,showType TEXT, delay INTEGER, webURL TEXT, interfaces BLOB)"},
+    {"interface_info",
+     "CREATE TABLE interface_info( gid INTEGER  PRIMARY KEY, icon TEXT, iconType TEXT, title TEXT, webURL TEXT, "
+     "drawable INTEGER,path TEXT)"},
+    {"advert_info",
+     "CREATE TABLE advert_info( page TEXT PRIMARY KEY,showType TEXT, delay INTEGER, webURL TEXT, interfaces BLOB)"},
 };
 
 constexpr int64_t kHome = DBHelper::kDefaultHomeCityCode;
@@ -66,12 +77,12 @@ std::shared_ptr<AdvertBean> advert(const std::string& page, std::optional<Entrie
 
 class DBHelperTest : public testsupport::DataTest {
  protected:
-
   static std::vector<std::pair<std::string, std::string>> schema(DBHelper& h) {
     std::vector<std::pair<std::string, std::string>> out;
     // Besides the key indexes SQLite makes by itself (they have no text), only
     // the lookup indexes exist: no views, no triggers.
-    auto extra = h.getDB()->prepare("SELECT type, sql FROM sqlite_master WHERE type != 'table' AND sql IS NOT NULL ORDER BY rowid");
+    auto extra = h.getDB()->prepare(
+        "SELECT type, sql FROM sqlite_master WHERE type != 'table' AND sql IS NOT NULL ORDER BY rowid");
     std::vector<std::string> others;
     while (extra.step()) others.push_back(extra.text(0) + " " + extra.text(1));
     EXPECT_EQ(others,
@@ -110,7 +121,8 @@ TEST_F(DBHelperTest, FirstStartCreatesTwelveEmptyTablesWithTheirExactTexts) {
 TEST_F(DBHelperTest, ANewStartKeepsTablesAndRows) {
   {
     DBHelper h;
-    h.getDB()->exec("INSERT INTO ZD_Ver (ver) values ('12'); INSERT INTO station_his_info (stationName) VALUES ('Ferry')");
+    h.getDB()->exec(
+        "INSERT INTO ZD_Ver (ver) values ('12'); INSERT INTO station_his_info (stationName) VALUES ('Ferry')");
     h.resetCityList({city(kHome, "Staten Island")});
     h.saveInterfaceData(Entries{entry("a")});
   }
@@ -132,7 +144,9 @@ TEST_F(DBHelperTest, CityListKeepsOnlyTheHomeCity) {
       {"other cities only", {city(1, "A"), city(2, "B")}, std::nullopt},
       {"home among others", {city(1, "A"), city(kHome, "Staten Island"), city(2, "B")}, "Staten Island"},
       {"quote in the name", {city(kHome, "St. John's")}, "St. John's"},
-      {"injection attempt", {city(kHome, "x', 'y'); DROP TABLE phone_switch_city; --")}, "x', 'y'); DROP TABLE phone_switch_city; --"},
+      {"injection attempt",
+       {city(kHome, "x', 'y'); DROP TABLE phone_switch_city; --")},
+       "x', 'y'); DROP TABLE phone_switch_city; --"},
       {"home listed twice", {city(kHome, "First"), city(kHome, "Second")}, "First"},
       {"empty list", {}, std::nullopt},
   };
@@ -155,7 +169,9 @@ TEST_F(DBHelperTest, CityListKeepsOnlyTheHomeCity) {
 TEST_F(DBHelperTest, StoredCityRowHoldsCodeAndTexts) {
   DBHelper h;
   h.resetCityList({city(kHome, "Staten Island")});
-  auto st = h.getDB()->prepare("SELECT typeof(cityCode), cityCode, cityName, serverPort, centerX, centerY, ip, goServerPort FROM phone_switch_city");
+  auto st = h.getDB()->prepare(
+      "SELECT typeof(cityCode), cityCode, cityName, serverPort, centerX, centerY, ip, goServerPort FROM "
+      "phone_switch_city");
   ASSERT_TRUE(st.step());
   EXPECT_EQ(st.text(0), "integer");
   EXPECT_EQ(st.int64(1), kHome);
@@ -375,7 +391,8 @@ TEST_F(DBHelperTest, ADamagedFileIsMovedAsideAndANewOneMade) {
   EXPECT_EQ(schema(h), kSchema);
   EXPECT_TRUE(h.saveInterfaceData(Entries{entry("a")}));
   EXPECT_EQ(titles(h.readInterfaceData()), std::vector<std::string>{"a"});
-  EXPECT_EQ(console_->lines(), std::vector<std::string>{"database damaged, moved aside to " + dbFile().string() + ".damaged"});
+  EXPECT_EQ(console_->lines(),
+            std::vector<std::string>{"database damaged, moved aside to " + dbFile().string() + ".damaged"});
   EXPECT_EQ(platform::AppFolders::readFile(dbFile().string() + ".damaged"), junk);
 }
 

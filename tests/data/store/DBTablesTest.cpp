@@ -15,8 +15,9 @@ TEST(DBTablesTest, TwelveTablesInCreationOrder) {
 TEST(DBTablesTest, CreationTextFillsNameThenColumns) {
   const auto& l = data::tableLayouts();
   EXPECT_EQ(data::creationText(l[3]), "CREATE TABLE IF NOT EXISTS station_his_info(stationName TEXT PRIMARY KEY)");
-  EXPECT_EQ(data::creationText(l[8]),
-            "CREATE TABLE IF NOT EXISTS transfer_his2( addrName TEXT  PRIMARY KEY, type INTEGER, lat TEXT,  lng TEXT  )");
+  EXPECT_EQ(
+      data::creationText(l[8]),
+      "CREATE TABLE IF NOT EXISTS transfer_his2( addrName TEXT  PRIMARY KEY, type INTEGER, lat TEXT,  lng TEXT  )");
   // Every mark is filled, none is left over.
   for (const auto& layout : l) EXPECT_EQ(data::creationText(layout).find("%@"), std::string::npos) << layout.name;
 }

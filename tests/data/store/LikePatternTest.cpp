@@ -26,7 +26,8 @@ bool sqliteLike(platform::sql::Connection& db, const std::string& name, const st
 
 TEST(LikePatternTest, MatchesWhereSqliteLikeMatches) {
   auto db = platform::sql::Connection::openInMemory();
-  const std::vector<std::string> alphabet = {"a", "A", "b", "B", "z", "%", "_", " ", "/", "'", "é", "É", "站", "\xF0\x9F\x9A\x8C"};
+  const std::vector<std::string> alphabet = {"a", "A", "b", "B", "z", "%",  "_",
+                                             " ", "/", "'", "é", "É", "站", "\xF0\x9F\x9A\x8C"};
   std::mt19937 rng(7);
   auto word = [&](size_t maxLength) {
     std::string w;
@@ -38,7 +39,8 @@ TEST(LikePatternTest, MatchesWhereSqliteLikeMatches) {
     std::string name = word(9);
     // Names hold no wildcards of their own most of the time, as stop names.
     if (round % 3) {
-      for (auto& c : name) if (c == '%' || c == '_') c = 'x';
+      for (auto& c : name)
+        if (c == '%' || c == '_') c = 'x';
     }
     const std::string text = word(4);
     const LikePattern contains(text, LikePattern::Shape::Contains);
@@ -67,5 +69,6 @@ TEST(LikePatternTest, TextsLikeReadsInItsOwnWayAreLeftToTheDatabase) {
       {"longest pattern", std::string(49998, 'a'), true},
       {"too long for LIKE", std::string(49999, 'a'), false},
   };
-  for (const auto& c : cases) EXPECT_EQ(LikePattern(c.text, LikePattern::Shape::Contains).usable(), c.usable) << c.label;
+  for (const auto& c : cases)
+    EXPECT_EQ(LikePattern(c.text, LikePattern::Shape::Contains).usable(), c.usable) << c.label;
 }

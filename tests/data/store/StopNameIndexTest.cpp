@@ -95,7 +95,8 @@ TEST(StopNameIndexTest, AnIndexThatCannotKnowTheRowsSendsTheLookupToTheDatabase)
 TEST(StopNameIndexTest, SearchFindsWhatTheLikeQueryFindsInTheSameOrder) {
   auto db = platform::sql::Connection::openInMemory();
   db->exec("CREATE TABLE t(name TEXT)");
-  const std::vector<std::string> alphabet = {"a", "A", "b", "B", "z", "%", "_", " ", "/", "é", "站", "\xF0\x9F\x9A\x8C"};
+  const std::vector<std::string> alphabet = {"a", "A", "b", "B", "z",  "%",
+                                             "_", " ", "/", "é", "站", "\xF0\x9F\x9A\x8C"};
   std::mt19937 rng(11);
   auto word = [&](size_t least, size_t most) {
     std::string w;
@@ -111,7 +112,8 @@ TEST(StopNameIndexTest, SearchFindsWhatTheLikeQueryFindsInTheSameOrder) {
       // The second city has no empty name: its shortest name has a character.
       std::string name = word(city == 0 && row == 5 ? 0 : 1, 6);
       if (row % 4) {
-        for (auto& c : name) if (c == '%' || c == '_') c = 'x';
+        for (auto& c : name)
+          if (c == '%' || c == '_') c = 'x';
       }
       insert.reset();
       insert.bind(1, name);
@@ -119,7 +121,8 @@ TEST(StopNameIndexTest, SearchFindsWhatTheLikeQueryFindsInTheSameOrder) {
       builder.add(name, db->lastInsertRowid());
     }
     const auto index = builder.finish();
-    std::vector<std::string> texts = {"", "%", "_", "__", "%_%", "_%", "______", "a", "A_", "_b", "a%b", "%站%", "z_ _"};
+    std::vector<std::string> texts = {"",  "%",  "_",  "__",  "%_%",  "_%",  "______",
+                                      "a", "A_", "_b", "a%b", "%站%", "z_ _"};
     for (int i = 0; i < 400; ++i) texts.push_back(word(1, 4));
     for (const auto& text : texts) {
       std::vector<std::string> want;

@@ -91,12 +91,23 @@ TEST(ConsoleTest, ControlCharactersAreShownAsEscapes) {
       {"carriage return", "ok\rfake line", "ok\\x0dfake line"},
       {"newline and tab stay", "a\tb\nc", "a\tb\nc"},
       {"nul and del", std::string("a\0b\x7f", 4), "a\\x00b\\x7f"},
-      {"c1 csi", "x\xC2\x9B" "31m", "x\\u009b31m"},
+      {"c1 csi",
+       "x\xC2\x9B"
+       "31m",
+       "x\\u009b31m"},
       {"c1 next line", "\xC2\x85", "\\u0085"},
       {"no-break space is text", "\xC2\xA0初始化...", "\xC2\xA0初始化..."},
-      {"raw c1 byte", "x\x9b" "31m", "x\xEF\xBF\xBD" "31m"},
+      {"raw c1 byte",
+       "x\x9b"
+       "31m",
+       "x\xEF\xBF\xBD"
+       "31m"},
       {"bad utf-8", "ab\xff\xfe", "ab\xEF\xBF\xBD\xEF\xBF\xBD"},
-      {"truncated before text", "\xE5" "ab", "\xEF\xBF\xBD" "ab"},
+      {"truncated before text",
+       "\xE5"
+       "ab",
+       "\xEF\xBF\xBD"
+       "ab"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

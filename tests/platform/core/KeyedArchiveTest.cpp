@@ -37,8 +37,7 @@ TEST(KeyedArchiveTest, RoundTripKeepsOrderKeysAndAbsentValues) {
 
 TEST(KeyedArchiveTest, EveryTruncationAndForeignBytesDecodeAsAbsent) {
   const std::string bytes = KeyedArchive::encode(sample());
-  for (size_t n = 0; n < bytes.size(); ++n)
-    EXPECT_FALSE(KeyedArchive::decode(bytes.substr(0, n))) << "cut at " << n;
+  for (size_t n = 0; n < bytes.size(); ++n) EXPECT_FALSE(KeyedArchive::decode(bytes.substr(0, n))) << "cut at " << n;
   EXPECT_FALSE(KeyedArchive::decode(bytes + "x")) << "trailing bytes";
   EXPECT_FALSE(KeyedArchive::decode("bplist00\x01\x02"));
   EXPECT_FALSE(KeyedArchive::decode(""));

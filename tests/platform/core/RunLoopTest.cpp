@@ -37,7 +37,7 @@ TEST_F(RunLoopTest, TimersFireInTimeOrderAsTheVirtualClockAdvances) {
 TEST_F(RunLoopTest, ARepeatingTimerWhoseActionOverranFiresAWholeIntervalAfterItEnded) {
   struct Case {
     const char* name;
-    double blocks;  // seconds the action takes, the interval being 10
+    double blocks;                // seconds the action takes, the interval being 10
     std::vector<double> firings;  // seconds after the start, in the first 60
   } cases[] = {
       {"quicker than its interval", 3, {10, 20, 30, 40, 50, 60}},

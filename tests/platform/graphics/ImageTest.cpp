@@ -106,17 +106,17 @@ TEST_F(ImageTest, APngDeclaringMoreThanTheLimitIsRefusedBeforeDecoding) {
 TEST_F(ImageTest, BytesThatAreNotAPngGiveNoImage) {
   Bitmap bitmap({4, 4}, 1);
   std::string png = bitmap.image()->pngData();
-  for (const std::string& bad : {std::string(), std::string("GIF89a"), png.substr(0, png.size() / 2),
-                                 std::string("\x89PNG\r\n\x1a\n garbage")})
+  for (const std::string& bad :
+       {std::string(), std::string("GIF89a"), png.substr(0, png.size() / 2), std::string("\x89PNG\r\n\x1a\n garbage")})
     EXPECT_EQ(Image::fromData(bad), nullptr);
   EXPECT_EQ(Image::fromFile(home_ / "missing.png"), nullptr);
 }
 
 TEST_F(ImageTest, BundleImagesAreFoundByNameAndUnsafeNamesFindNothing) {
-  for (const char* name : {"icon_bus", "icon_setting", "bustransfer_start", "bustransfer_finish", "sketch_busicon",
-                           "bustransfer_busway", "bustransfer_walkway", "icon_search", "icon_history", "tab_line",
-                           "tab_station", "tab_transfer", "tab_station_transfer", "tab_diagram", "tab_stations",
-                           "tab_buses"}) {
+  for (const char* name :
+       {"icon_bus", "icon_setting", "bustransfer_start", "bustransfer_finish", "sketch_busicon", "bustransfer_busway",
+        "bustransfer_walkway", "icon_search", "icon_history", "tab_line", "tab_station", "tab_transfer",
+        "tab_station_transfer", "tab_diagram", "tab_stations", "tab_buses"}) {
     auto image = Image::named(name);
     ASSERT_TRUE(image) << name;
     EXPECT_GE(image->size().width, 16) << name;

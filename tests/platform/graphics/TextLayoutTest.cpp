@@ -23,16 +23,20 @@ TEST_F(TextLayoutTest, ATextOfAnyNumberOfLinesWrapsInItsBox) {
   const std::string sentence = "在ELTINGVILLE/TRANSIT CENTER上车，乘坐S59路（方向：RICHMOND AV/YUKON AV）经过14站";
   for (int lines : {0, 1}) {
     SCOPED_TRACE("lines " + std::to_string(lines));
-    TextStyle style{Font::boldSystemFontOfSize(12), Color::blackColor(), TextAlignment::Left, lines,
-                    LineBreakMode::WordWrapping, false};
+    TextStyle style{Font::boldSystemFontOfSize(12),
+                    Color::blackColor(),
+                    TextAlignment::Left,
+                    lines,
+                    LineBreakMode::WordWrapping,
+                    false};
     Bitmap bitmap({200, 60}, 1);
     bitmap.context().drawText(sentence, {0, 0, 200, 60}, style);
     auto image = bitmap.image();
     EXPECT_TRUE(inked(*image, 0, 16));
     EXPECT_EQ(inked(*image, 20, 36), lines == 0) << lines << " lines";
   }
-  const TextStyle wrapping{Font::boldSystemFontOfSize(12), Color::blackColor(), TextAlignment::Left, 0,
-                           LineBreakMode::WordWrapping, false};
+  const TextStyle wrapping{
+      Font::boldSystemFontOfSize(12), Color::blackColor(), TextAlignment::Left, 0, LineBreakMode::WordWrapping, false};
   EXPECT_GT(TextLayout::measure(sentence, wrapping, 200).height, 30) << "measured unbounded, it takes every line";
 }
 
@@ -58,8 +62,8 @@ TEST_F(TextLayoutTest, ALastLineCutShortEndsWithAnEllipsisUnlessItClips) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    const TextStyle style{Font::boldSystemFontOfSize(12), Color::blackColor(), TextAlignment::Left, c.lines, c.mode,
-                          false};
+    const TextStyle style{
+        Font::boldSystemFontOfSize(12), Color::blackColor(), TextAlignment::Left, c.lines, c.mode, false};
     EXPECT_EQ(TextLayout::truncates(sentence, {c.width, c.height}, style), c.truncates);
     if (c.lines == 1) {
       // Cut or not, one line: nothing below it.

@@ -79,10 +79,11 @@ TEST_F(LocationTest, AnUnknownPositionIsAFailureAndAGoneDelegateHearsNothing) {
 TEST_F(LocationTest, GeocodingAnswersLaterWithPlacemarksOrAnError) {
   fake_->setPlacemarks({Placemark{{{"City", "Staten Island"}}}});
   std::vector<std::string> answers;
-  Geocoder().reverseGeocodeLocation_completionHandler(Location{{40.58, -74.15}}, [&](const auto& placemarks, const auto& error) {
-    EXPECT_FALSE(error);
-    answers.push_back(placemarks->at(0).addressDictionary.at("City"));
-  });
+  Geocoder().reverseGeocodeLocation_completionHandler(
+      Location{{40.58, -74.15}}, [&](const auto& placemarks, const auto& error) {
+        EXPECT_FALSE(error);
+        answers.push_back(placemarks->at(0).addressDictionary.at("City"));
+      });
   EXPECT_TRUE(answers.empty());
   advance(Seconds(0));
   EXPECT_EQ(answers, std::vector<std::string>({"Staten Island"}));
@@ -121,8 +122,14 @@ TEST_F(ConfiguredLocationTest, TheConfiguredPositionAndCityAnswer) {
 
 TEST_F(ConfiguredLocationTest, OnlyTwoNumbersInRangeMakeACoordinate) {
   const std::pair<std::string, bool> cases[] = {
-      {"40.58,-74.15", true}, {" 40.58 , -74.15 ", true}, {"91,0", false}, {"0,181", false},
-      {"40.58", false},       {"a,b", false},             {"", false},     {"nan,1", false},
+      {"40.58,-74.15", true},
+      {" 40.58 , -74.15 ", true},
+      {"91,0", false},
+      {"0,181", false},
+      {"40.58", false},
+      {"a,b", false},
+      {"", false},
+      {"nan,1", false},
   };
   for (const auto& [text, ok] : cases) EXPECT_EQ(ConfiguredLocation::parseCoordinate(text).has_value(), ok) << text;
 }
@@ -134,10 +141,8 @@ TEST_F(ConfiguredLocationTest, ASettingThatDoesNotReadIsWarnedOfOnceAndGivesNoLo
     const char* key;
     const char* value;
   } cases[] = {
-      {ConfiguredLocation::kPositionKey, "abc"},
-      {ConfiguredLocation::kPositionKey, "91,200"},
-      {ConfiguredLocation::kPositionKey, "40.56"},
-      {ConfiguredLocation::kTrackKey, "abc"},
+      {ConfiguredLocation::kPositionKey, "abc"},       {ConfiguredLocation::kPositionKey, "91,200"},
+      {ConfiguredLocation::kPositionKey, "40.56"},     {ConfiguredLocation::kTrackKey, "abc"},
       {ConfiguredLocation::kTrackKey, "91,200;40.56"},
   };
   for (const auto& c : cases) {

@@ -16,10 +16,16 @@ namespace {
 class SmallCity : public TransitNetwork {
  public:
   SmallCity() {
-    places_ = {{"A ST", "L1路;L2路", A, true},       {"B ST", "L1路", B, true},  {"C ST", "L1路", C, true},
-               {"D ST", "L1路;L3路", D, true},       {"E ST", "L4路", E, true},  {"Park", "", park, false},
-               {"Museum", "Art", museum, false},    {"Twin", "", {40.70, -74.00}, false},
-               {"Twin", "", {40.50, -74.20}, false}, {"Twin Pines", "", {40.71, -74.00}, false}};
+    places_ = {{"A ST", "L1路;L2路", A, true},
+               {"B ST", "L1路", B, true},
+               {"C ST", "L1路", C, true},
+               {"D ST", "L1路;L3路", D, true},
+               {"E ST", "L4路", E, true},
+               {"Park", "", park, false},
+               {"Museum", "Art", museum, false},
+               {"Twin", "", {40.70, -74.00}, false},
+               {"Twin", "", {40.50, -74.20}, false},
+               {"Twin Pines", "", {40.71, -74.00}, false}};
     auto ride = [](const std::string& line, std::vector<RideStop> stops) {
       return TransitRide{line, stops.back().name, std::move(stops)};
     };
@@ -39,7 +45,7 @@ class SmallCity : public TransitNetwork {
   }
 
   static constexpr Coordinate2D park{40.6000, -74.1000};
-  static constexpr Coordinate2D A{40.6009, -74.1000};  // 100 m north of the park
+  static constexpr Coordinate2D A{40.6009, -74.1000};   // 100 m north of the park
   static constexpr Coordinate2D E{40.59973, -74.1000};  // 30 m south of it
   static constexpr Coordinate2D B{40.6100, -74.1000};
   static constexpr Coordinate2D C{40.6200, -74.1000};
@@ -147,7 +153,8 @@ TEST_F(DeviceMapServiceTest, RoutesWalkToNearbyStopsRideAndWalkOnRankedByThePoli
   const auto& steps = *best.steps;
   EXPECT_EQ(steps[0].instruction, "步行30米，到达E ST");
   EXPECT_EQ(steps[0].entrace, SmallCity::park);
-  EXPECT_EQ(steps[0].points, (std::vector<MapPoint>{MapPointForCoordinate(SmallCity::park), MapPointForCoordinate(SmallCity::E)}));
+  EXPECT_EQ(steps[0].points,
+            (std::vector<MapPoint>{MapPointForCoordinate(SmallCity::park), MapPointForCoordinate(SmallCity::E)}));
   EXPECT_EQ(steps[1].instruction, "在E ST上车，乘坐L1路（方向：D ST），经过4站，在D ST下车");
   EXPECT_EQ(steps[1].entrace, SmallCity::E);
   EXPECT_EQ(steps[1].pointsCount(), 5);
@@ -173,7 +180,8 @@ TEST_F(DeviceMapServiceTest, EndsByNameAmbiguousUnknownOrTooNear) {
 
   auto twin = route(node("twin"), node("Museum"));
   EXPECT_EQ(twin.error, kSearchAmbiguousRouteAddress);
-  EXPECT_EQ(names(twin.result.suggestAddrResult.startPoiList), (std::vector<std::string>{"Twin", "Twin", "Twin Pines"}));
+  EXPECT_EQ(names(twin.result.suggestAddrResult.startPoiList),
+            (std::vector<std::string>{"Twin", "Twin", "Twin Pines"}));
   EXPECT_FALSE(twin.result.suggestAddrResult.endPoiList);
   EXPECT_FALSE(twin.result.routes);
 

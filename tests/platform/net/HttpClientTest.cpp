@@ -1,7 +1,7 @@
 #include "platform/net/HttpClient.h"
 
-#include <httplib.h>
 #include <arpa/inet.h>
+#include <httplib.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -97,8 +97,7 @@ class HttpClientTest : public testsupport::AppTest {
 
   void record(const httplib::Request& req) {
     std::lock_guard lock(mutex_);
-    seen_.push_back({req.method, req.path, req.body, req.get_header_value("Content-Type"),
-                     req.has_header("Expect")});
+    seen_.push_back({req.method, req.path, req.body, req.get_header_value("Content-Type"), req.has_header("Expect")});
   }
 
   std::vector<Seen> seen() {
@@ -106,9 +105,7 @@ class HttpClientTest : public testsupport::AppTest {
     return seen_;
   }
 
-  std::string url(const std::string& path) const {
-    return "http://127.0.0.1:" + std::to_string(port_) + path;
-  }
+  std::string url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port_) + path; }
 
   httplib::Server server_;
   std::thread thread_;

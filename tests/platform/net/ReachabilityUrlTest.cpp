@@ -15,12 +15,12 @@ class ReachabilityTest : public testsupport::AppTest {
     AppTest::SetUp();
     network_ = std::make_shared<FakeNetwork>();
     NetworkState::install(network_);
-    NotificationCenter::defaultCenter().addObserver(observer_, Reachability::kReachabilityChangedNotification,
-                                                    [this](const Notification& n) {
-                                                      auto* monitor = std::any_cast<std::shared_ptr<Reachability>>(&n.object);
-                                                      ASSERT_TRUE(monitor);
-                                                      notified_.push_back(*monitor);
-                                                    });
+    NotificationCenter::defaultCenter().addObserver(
+        observer_, Reachability::kReachabilityChangedNotification, [this](const Notification& n) {
+          auto* monitor = std::any_cast<std::shared_ptr<Reachability>>(&n.object);
+          ASSERT_TRUE(monitor);
+          notified_.push_back(*monitor);
+        });
   }
   void TearDown() override {
     NotificationCenter::defaultCenter().reset();
@@ -42,7 +42,8 @@ TEST_F(ReachabilityTest, EachKindOfMonitorAsksItsPartOfTheNetwork) {
       {NetworkStatus::NotReachable, NetworkStatus::NotReachable},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE("wifi " + std::to_string(static_cast<int>(c.wifi)) + ", internet " + std::to_string(static_cast<int>(c.internet)));
+    SCOPED_TRACE("wifi " + std::to_string(static_cast<int>(c.wifi)) + ", internet " +
+                 std::to_string(static_cast<int>(c.internet)));
     network_->set(c.wifi, c.internet);
     EXPECT_EQ(Reachability::reachabilityForLocalWiFi()->currentReachabilityStatus(), c.wifi);
     EXPECT_EQ(Reachability::reachabilityForInternetConnection()->currentReachabilityStatus(), c.internet);

@@ -48,8 +48,8 @@ TEST_F(WavFileTest, EncodedClipsDecodeToTheSameSamples) {
 TEST_F(WavFileTest, ReadsWhatOtherWritersPutAroundTheSamples) {
   const std::string data = le16(100) + le16(uint16_t(-200)) + le16(300) + le16(uint16_t(-400));
   // An odd-sized chunk before the samples is padded to an even length.
-  const auto withList = WavFile::decode(riff(fmtChunk(1, 1, 16000, 16) + "LIST" + le32(3) + "abc" + std::string(1, '\0') +
-                                             "data" + le32(8) + data));
+  const auto withList = WavFile::decode(
+      riff(fmtChunk(1, 1, 16000, 16) + "LIST" + le32(3) + "abc" + std::string(1, '\0') + "data" + le32(8) + data));
   ASSERT_TRUE(withList);
   EXPECT_EQ(withList->samples, (std::vector<int16_t>{100, -200, 300, -400}));
   // Stereo frames are mixed down to one channel.

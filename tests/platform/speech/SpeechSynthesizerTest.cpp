@@ -15,7 +15,7 @@ using speechtest::RecordingDelegate;
 using Names = std::vector<std::string>;
 
 namespace {
-const Names kSpoken = {"synthesisStarted", "buffer 50",  "buffer 100",      "synthesisFinished",
+const Names kSpoken = {"synthesisStarted", "buffer 50",    "buffer 100",      "synthesisFinished",
                        "playbackStarted",  "playback 100", "playbackFinished"};
 }
 
@@ -71,7 +71,7 @@ TEST_F(SpeechSynthesizerTest, ASentenceIsSynthesisedThenPlayedForTheLengthOfItsW
 }
 
 TEST_F(SpeechSynthesizerTest, SentencesAskedForTogetherAreSpokenOneAfterAnother) {
-  ASSERT_EQ(synth_->speak("该上车了"), 0);  // 1 s
+  ASSERT_EQ(synth_->speak("该上车了"), 0);    // 1 s
   ASSERT_EQ(synth_->speak("该下车了！"), 0);  // 1.25 s
   waitForSynthesis(1);
   EXPECT_EQ(engine_->texts().size(), 1u) << "the second waits for the first to end";
@@ -175,8 +175,7 @@ TEST_F(SpeechSynthesizerTest, KeysAreKeptButNeverPrintedOrLogged) {
   const char* const kSecretKeyConfig = "BUSRIDER_SPEECH_SECRET_KEY";
   config.set(kApiKeyConfig, apiKey);
   config.set(kSecretKeyConfig, secretKey);
-  for (const char* key : {kApiKeyConfig, kSecretKeyConfig})
-    EXPECT_EQ(config.describe(key), std::string(key) + "=***");
+  for (const char* key : {kApiKeyConfig, kSecretKeyConfig}) EXPECT_EQ(config.describe(key), std::string(key) + "=***");
   testing::internal::CaptureStderr();
   synth_->setLogLevel(5);
   synth_->setApiKey(config.get(kApiKeyConfig), config.get(kSecretKeyConfig));

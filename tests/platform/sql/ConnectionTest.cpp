@@ -82,7 +82,8 @@ TEST_F(ConnectionTest, InMemoryConnectionsAreSeparate) {
 
 TEST_F(ConnectionTest, ChangesAndLastRowid) {
   auto db = Connection::open(file());
-  db->exec("CREATE TABLE t(id INTEGER PRIMARY KEY, x TEXT); INSERT INTO t(x) VALUES ('a'); INSERT INTO t(x) VALUES ('b')");
+  db->exec(
+      "CREATE TABLE t(id INTEGER PRIMARY KEY, x TEXT); INSERT INTO t(x) VALUES ('a'); INSERT INTO t(x) VALUES ('b')");
   EXPECT_EQ(db->lastInsertRowid(), 2);
   db->prepare("DELETE FROM t").step();
   EXPECT_EQ(db->changes(), 2);

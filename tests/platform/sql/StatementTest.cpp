@@ -24,7 +24,12 @@ class StatementTest : public testsupport::AppTest {
 
 TEST_F(StatementTest, BoundValuesReadBack) {
   const std::string bytes("a\0b\xff", 4);
-  db->prepare("INSERT INTO t VALUES (?, ?, ?, ?)").bind(1, int64_t{-9007199254740993}).bind(2, 2.5).bind(3, std::string("南京路")).bind(4, BlobRef{bytes}).step();
+  db->prepare("INSERT INTO t VALUES (?, ?, ?, ?)")
+      .bind(1, int64_t{-9007199254740993})
+      .bind(2, 2.5)
+      .bind(3, std::string("南京路"))
+      .bind(4, BlobRef{bytes})
+      .step();
   auto st = db->prepare("SELECT i, r, s, b FROM t");
   ASSERT_TRUE(st.step());
   EXPECT_EQ(st.int64(0), -9007199254740993);
@@ -36,7 +41,12 @@ TEST_F(StatementTest, BoundValuesReadBack) {
 }
 
 TEST_F(StatementTest, NullReadsAsTheEmptyValue) {
-  db->prepare("INSERT INTO t VALUES (?, ?, ?, ?)").bindNull(1).bind(2, std::optional<double>{}).bind(3, std::optional<std::string>{}).bind(4, std::nullopt).step();
+  db->prepare("INSERT INTO t VALUES (?, ?, ?, ?)")
+      .bindNull(1)
+      .bind(2, std::optional<double>{})
+      .bind(3, std::optional<std::string>{})
+      .bind(4, std::nullopt)
+      .step();
   auto st = db->prepare("SELECT i, r, s, b FROM t");
   ASSERT_TRUE(st.step());
   for (int c = 0; c < 4; ++c) EXPECT_TRUE(st.isNull(c)) << c;
@@ -48,7 +58,10 @@ TEST_F(StatementTest, NullReadsAsTheEmptyValue) {
 }
 
 TEST_F(StatementTest, PresentOptionalBindsItsValue) {
-  db->prepare("INSERT INTO t(i, s) VALUES (?, ?)").bind(1, std::optional<int64_t>{7}).bind(2, std::optional<std::string>{"x"}).step();
+  db->prepare("INSERT INTO t(i, s) VALUES (?, ?)")
+      .bind(1, std::optional<int64_t>{7})
+      .bind(2, std::optional<std::string>{"x"})
+      .step();
   auto st = db->prepare("SELECT i, s FROM t");
   ASSERT_TRUE(st.step());
   EXPECT_EQ(st.int64(0), 7);
@@ -64,11 +77,11 @@ TEST_F(StatementTest, TextShowsBadUtf8AsReplacementCharacters) {
       {"plain", "plain"},
       {"St. John's", "St. John's"},
       {"选择城市", "选择城市"},
-      {"\xC3\x28", R + "("},            // bad continuation
-      {"\xC0\xAF", R + R},              // overlong
-      {"\xED\xA0\x80", R + R + R},     // surrogate
-      {"\xF4\x90\x80\x80", R + R + R + R},  // past U+10FFFF
-      {"ok\xE4\xB8", "ok" + R},         // truncated sequence
+      {"\xC3\x28", R + "("},                     // bad continuation
+      {"\xC0\xAF", R + R},                       // overlong
+      {"\xED\xA0\x80", R + R + R},               // surrogate
+      {"\xF4\x90\x80\x80", R + R + R + R},       // past U+10FFFF
+      {"ok\xE4\xB8", "ok" + R},                  // truncated sequence
       {"\xF0\x9F\x9A\x8C", "\xF0\x9F\x9A\x8C"},  // a bus, 4 bytes
   };
   for (const auto& c : cases) {
@@ -92,9 +105,10 @@ TEST_F(StatementTest, ABoundTextNeverChangesTheStatement) {
 }
 
 TEST_F(StatementTest, InnerQueryInsideAnOuterLoop) {
-  db->exec("CREATE TABLE lines(code INTEGER); CREATE TABLE stops(code INTEGER, name TEXT);"
-           "INSERT INTO lines VALUES (1); INSERT INTO lines VALUES (2);"
-           "INSERT INTO stops VALUES (1, 'a'); INSERT INTO stops VALUES (2, 'b'); INSERT INTO stops VALUES (2, 'c');");
+  db->exec(
+      "CREATE TABLE lines(code INTEGER); CREATE TABLE stops(code INTEGER, name TEXT);"
+      "INSERT INTO lines VALUES (1); INSERT INTO lines VALUES (2);"
+      "INSERT INTO stops VALUES (1, 'a'); INSERT INTO stops VALUES (2, 'b'); INSERT INTO stops VALUES (2, 'c');");
   std::vector<std::string> seen;
   auto outer = db->prepare("SELECT code FROM lines ORDER BY code");
   while (outer.step()) {

@@ -11,7 +11,9 @@ class TableTest : public testsupport::AppTest {
   void SetUp() override {
     AppTest::SetUp();
     db = Connection::open(home_ / "table.sqlite3");
-    db->exec("CREATE TABLE IF NOT EXISTS items( gid INTEGER  PRIMARY KEY, name TEXT, count INTEGER, weight REAL, note TEXT, data BLOB)");
+    db->exec(
+        "CREATE TABLE IF NOT EXISTS items( gid INTEGER  PRIMARY KEY, name TEXT, count INTEGER, weight REAL, note TEXT, "
+        "data BLOB)");
   }
   void TearDown() override {
     db.reset();

@@ -32,7 +32,8 @@ class AlertViewTest : public testsupport::AppTest {
 
 TEST_F(AlertViewTest, ShownAlertsAreRecordedAndAnsweredByIndex) {
   App app(NavigationController::withRoot(screen));
-  auto alert = std::make_shared<AlertView>("提示", "有新版本", screen.get(), "以后在说", std::vector<std::string>{"更新"});
+  auto alert =
+      std::make_shared<AlertView>("提示", "有新版本", screen.get(), "以后在说", std::vector<std::string>{"更新"});
   alert->show();
   alert.reset();  // the presentation keeps it while it shows
   auto& p = Presentation::shared();
@@ -124,7 +125,11 @@ TEST_F(AlertViewTest, AnOverlayShownAgainIsNotEndedByTheHideOfAnEarlierShowing) 
   bool completed = false;
   screen->view()->addSubview(hud);
   hud->showAnimated_whileExecutingBlock_completionBlock(
-      true, [&] { while (!release) std::this_thread::yield(); }, [&] { completed = true; });
+      true,
+      [&] {
+        while (!release) std::this_thread::yield();
+      },
+      [&] { completed = true; });
   hud->show(true);
   release = true;
   ASSERT_TRUE(runUntil([&] { return completed; }));

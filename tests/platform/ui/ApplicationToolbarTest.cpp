@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "AppTest.h"
-#include "platform/core/UserDefaults.h"
 #include "platform/core/AppFolders.h"
+#include "platform/core/UserDefaults.h"
 #include "platform/ui/App.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
@@ -150,15 +150,15 @@ TEST_F(ToolbarTest, SystemItemsAreChineseWordsOrIconsNeverEnglish) {
     const char* title;  // "" for an icon
   };
   const Case cases[] = {
-      {BarButtonSystemItem::Done, "完成"},   {BarButtonSystemItem::Cancel, "取消"},
-      {BarButtonSystemItem::Edit, "编辑"},   {BarButtonSystemItem::Save, "存储"},
-      {BarButtonSystemItem::Add, ""},        {BarButtonSystemItem::Compose, ""},
-      {BarButtonSystemItem::Reply, ""},      {BarButtonSystemItem::Share, ""},
-      {BarButtonSystemItem::Organize, ""},   {BarButtonSystemItem::Bookmarks, ""},
-      {BarButtonSystemItem::Search, ""},     {BarButtonSystemItem::Refresh, ""},
-      {BarButtonSystemItem::Stop, ""},       {BarButtonSystemItem::Camera, ""},
-      {BarButtonSystemItem::Trash, ""},      {BarButtonSystemItem::Play, ""},
-      {BarButtonSystemItem::Pause, ""},      {BarButtonSystemItem::Rewind, ""},
+      {BarButtonSystemItem::Done, "完成"},    {BarButtonSystemItem::Cancel, "取消"},
+      {BarButtonSystemItem::Edit, "编辑"},    {BarButtonSystemItem::Save, "存储"},
+      {BarButtonSystemItem::Add, ""},         {BarButtonSystemItem::Compose, ""},
+      {BarButtonSystemItem::Reply, ""},       {BarButtonSystemItem::Share, ""},
+      {BarButtonSystemItem::Organize, ""},    {BarButtonSystemItem::Bookmarks, ""},
+      {BarButtonSystemItem::Search, ""},      {BarButtonSystemItem::Refresh, ""},
+      {BarButtonSystemItem::Stop, ""},        {BarButtonSystemItem::Camera, ""},
+      {BarButtonSystemItem::Trash, ""},       {BarButtonSystemItem::Play, ""},
+      {BarButtonSystemItem::Pause, ""},       {BarButtonSystemItem::Rewind, ""},
       {BarButtonSystemItem::FastForward, ""},
   };
   for (const auto& c : cases) {

@@ -112,8 +112,8 @@ TEST_F(NavigationControllerTest, ATabLoadsItsViewWhenFirstShown) {
   EXPECT_EQ(tabs->tabBar()->bounds().height(), 49);
   calls.clear();
   EXPECT_TRUE(app.selectTab(1));
-  EXPECT_EQ(calls, (std::vector<std::string>{"Two.didLoad", "One.willDisappear", "Two.willAppear",
-                                             "One.didDisappear", "Two.didAppear"}));
+  EXPECT_EQ(calls, (std::vector<std::string>{"Two.didLoad", "One.willDisappear", "Two.willAppear", "One.didDisappear",
+                                             "Two.didAppear"}));
   EXPECT_EQ(app.visibleViewController(), two);
 }
 

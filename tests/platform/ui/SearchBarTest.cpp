@@ -14,7 +14,10 @@ namespace {
 
 // A search screen in the app's manner: the search bar's delegate, and the
 // data source of the search display's results table.
-class SearchScreen : public ViewController, public SearchBarDelegate, public TableViewDataSource, public TableViewDelegate {
+class SearchScreen : public ViewController,
+                     public SearchBarDelegate,
+                     public TableViewDataSource,
+                     public TableViewDelegate {
  public:
   std::vector<std::string> log;
   std::shared_ptr<SearchBar> bar;

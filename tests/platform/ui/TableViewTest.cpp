@@ -162,11 +162,10 @@ TEST_F(TableViewTest, APlainTablesSectionHeaderStaysOnTopWhileItsSectionShows) {
     double header0, header1;  // -1: not on show
   };
   const std::vector<Case> cases = {
-      {TableViewStyle::Plain, 0, 0, -1},
-      {TableViewStyle::Plain, 200, 200, -1},      // pinned at the top
-      {TableViewStyle::Plain, 450, 440, 456},     // pushed up by the next section
-      {TableViewStyle::Plain, 600, -1, 600},      // the next section's header pinned
-      {TableViewStyle::Grouped, 200, -1, -1},     // a grouped table's headers scroll away
+      {TableViewStyle::Plain, 0, 0, -1},      {TableViewStyle::Plain, 200, 200, -1},  // pinned at the top
+      {TableViewStyle::Plain, 450, 440, 456},                                         // pushed up by the next section
+      {TableViewStyle::Plain, 600, -1, 600},   // the next section's header pinned
+      {TableViewStyle::Grouped, 200, -1, -1},  // a grouped table's headers scroll away
   };
   for (const auto& c : cases) {
     SCOPED_TRACE("style " + std::to_string(static_cast<int>(c.style)) + ", offset " + std::to_string(c.offset));

@@ -176,14 +176,19 @@ TEST_F(ViewTest, ALongPressFiresBeganThenEnded) {
   app.longPress({50, 150}, 0.2);
   EXPECT_TRUE(states.empty()) << "too short a press";
   app.longPress({50, 150}, 1.0);
-  EXPECT_EQ(states, (std::vector<GestureRecognizer::State>{GestureRecognizer::State::Began,
-                                                           GestureRecognizer::State::Ended}));
+  EXPECT_EQ(states,
+            (std::vector<GestureRecognizer::State>{GestureRecognizer::State::Began, GestureRecognizer::State::Ended}));
 }
 
 TEST_F(ViewTest, AnimationsApplyAtOnceAndCompleteOnTheClock) {
   auto v = std::make_shared<View>(Rect(0, 0, 10, 10));
   bool done = false;
-  View::animateWithDuration(0.3, [&] { v->setFrame({0, 100, 10, 10}); }, [&](bool) { done = true; });
+  View::animateWithDuration(
+      0.3,
+      [&] {
+        v->setFrame({0, 100, 10, 10});
+      },
+      [&](bool) { done = true; });
   EXPECT_EQ(v->frame().y(), 100);
   EXPECT_FALSE(done);
   advance(platform::Seconds(0.3));

@@ -39,8 +39,8 @@ TEST(HtmlDocumentTest, TitleParagraphsHeadingsAndLinksInPageOrder) {
 
 TEST(HtmlDocumentTest, BrokenPagesGiveWhatCanBeReadAndNeverInvalidText) {
   EXPECT_FALSE(HtmlDocument::parse("<p>no title", "http://h/").title);
-  const auto bad = HtmlDocument::parse(std::string("<title>a\xff\xfe b</title><p>x\xc3</p><p>&#0;&#xD800;&#99999999;</p><a href=x>"),
-                                       "http://h/");
+  const auto bad = HtmlDocument::parse(
+      std::string("<title>a\xff\xfe b</title><p>x\xc3</p><p>&#0;&#xD800;&#99999999;</p><a href=x>"), "http://h/");
   ASSERT_TRUE(bad.title);
   EXPECT_EQ(*bad.title, "a\uFFFD\uFFFD b");
   ASSERT_GE(bad.blocks.size(), 2u);
@@ -61,11 +61,14 @@ TEST(HtmlDocumentTest, MegabytesOfAmpersandsReadAsText) {
     std::string text;
   } cases[] = {
       {"ampersands", std::string(n, '&') + "&amp;", std::string(n, '&') + "&"},
-      {"references never ended", "<p>" + [&] {
-         std::string s;
-         while (s.size() < n) s += "&amp";
-         return s;
-       }() + "&lt;</p>",
+      {"references never ended",
+       "<p>" +
+           [&] {
+             std::string s;
+             while (s.size() < n) s += "&amp";
+             return s;
+           }() +
+           "&lt;</p>",
        [&] {
          std::string s;
          while (s.size() < n) s += "&amp";
@@ -84,11 +87,16 @@ TEST(HtmlDocumentTest, MegabytesOfAmpersandsReadAsText) {
 TEST(HtmlDocumentTest, AddressesResolveAgainstThePage) {
   const std::string base = "http://h:1/a/b/c.html?q=1#f";
   const std::pair<std::string, std::string> cases[] = {
-      {"d.html", "http://h:1/a/b/d.html"},      {"../d.html", "http://h:1/a/d.html"},
-      {"../../../d.html", "http://h:1/d.html"}, {"./d.html?x", "http://h:1/a/b/d.html?x"},
-      {"/d", "http://h:1/d"},                   {"//g/d", "http://g/d"},
-      {"?z=2", "http://h:1/a/b/c.html?z=2"},     {"#top", "http://h:1/a/b/c.html?q=1"},
-      {"https://e/x#y", "https://e/x"},         {"javascript:void(0)", "javascript:void(0)"},
+      {"d.html", "http://h:1/a/b/d.html"},
+      {"../d.html", "http://h:1/a/d.html"},
+      {"../../../d.html", "http://h:1/d.html"},
+      {"./d.html?x", "http://h:1/a/b/d.html?x"},
+      {"/d", "http://h:1/d"},
+      {"//g/d", "http://g/d"},
+      {"?z=2", "http://h:1/a/b/c.html?z=2"},
+      {"#top", "http://h:1/a/b/c.html?q=1"},
+      {"https://e/x#y", "https://e/x"},
+      {"javascript:void(0)", "javascript:void(0)"},
   };
   for (const auto& [href, want] : cases) EXPECT_EQ(HtmlDocument::resolve(base, href), want) << href;
 }
@@ -110,7 +118,8 @@ class WebViewTest : public testsupport::AppTest {
   void SetUp() override {
     AppTest::SetUp();
     server_.reply("/one.html", "<title>One</title><p>first</p><a href='two.html'>to two</a>");
-    server_.reply("/two.html", "<title>Two</title><a href='/three.html'>to three</a><a href='file:///etc/passwd'>local</a>");
+    server_.reply("/two.html",
+                  "<title>Two</title><a href='/three.html'>to three</a><a href='file:///etc/passwd'>local</a>");
     server_.reply("/three.html", "<p>no title here</p>");
     server_.reply("/image.png", std::string("\x89PNG\r\n\x1a\n\0\0\0", 11));
     screen_ = std::make_shared<Screen>();

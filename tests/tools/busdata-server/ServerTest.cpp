@@ -8,8 +8,8 @@
 
 #include "AppTest.h"
 #include "BusDataServer.h"
-#include "platform/net/HttpClient.h"
 #include "platform/core/Utf8.h"
+#include "platform/net/HttpClient.h"
 
 namespace {
 
@@ -92,9 +92,9 @@ TEST_F(ServerTest, DirectoryListsTheHomeCityWithItsServicePorts) {
   EXPECT_NEAR(std::stod(c["Center_X"].get<std::string>()), -74.12, 0.1);
   EXPECT_NEAR(std::stod(c["Center_Y"].get<std::string>()), 40.6, 0.1);
   // The addresses the app builds from the entry are the helper's.
-  EXPECT_EQ("http://" + c["IP"].get<std::string>() + ":" + c["BS_Port"].get<std::string>() +
-                "/tolmschedule/PhoneQueryAction",
-            server_->queryUrl());
+  EXPECT_EQ(
+      "http://" + c["IP"].get<std::string>() + ":" + c["BS_Port"].get<std::string>() + "/tolmschedule/PhoneQueryAction",
+      server_->queryUrl());
 }
 
 TEST_F(ServerTest, DirectoryWithoutTheHomeCityFault) {
@@ -216,8 +216,8 @@ TEST_F(ServerTest, BusesSitBetweenTheRightStopsByTheAppsPlacement) {
         for (double shift : {0.0, 86400.0}) {
           const double e = t + shift - dep;
           if (e < 0 || e >= offsets.back()) continue;
-          expected.push_back(static_cast<size_t>(std::upper_bound(offsets.begin(), offsets.end(), e) -
-                                                 offsets.begin()) - 1);
+          expected.push_back(
+              static_cast<size_t>(std::upper_bound(offsets.begin(), offsets.end(), e) - offsets.begin()) - 1);
         }
       }
 
@@ -546,8 +546,8 @@ TEST(ServerFormTest, TimeOfDayForms) {
   EXPECT_EQ(busdata::parseTimeOfDay("00:00"), 0.0);
   EXPECT_EQ(busdata::parseTimeOfDay("23:59:59"), 86399.0);
   EXPECT_EQ(busdata::parseTimeOfDay("08:30:15"), 8 * 3600.0 + 30 * 60 + 15);
-  for (const char* bad : {"", "8", "8:00", "+8:00", "08:60", "24:00", "08:00:60", "ab:cd", "08:00x", " 08:00",
-                          "08-00"}) {
+  for (const char* bad :
+       {"", "8", "8:00", "+8:00", "08:60", "24:00", "08:00:60", "ab:cd", "08:00x", " 08:00", "08-00"}) {
     EXPECT_EQ(busdata::parseTimeOfDay(bad), std::nullopt) << bad;
   }
 }

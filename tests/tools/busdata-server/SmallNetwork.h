@@ -23,15 +23,15 @@ struct SmallNetwork {
     return std::to_string(v);
   }
   static std::string row(const char* name, int zd, const std::string& wd, const char* sxx) {
-    return std::string("{\"ZDNAME\":\"") + name + "\",\"ZD\":" + std::to_string(zd) + ",\"JD\":\"" +
-           packed(-74, 0) + "\",\"WD\":\"" + wd + "\",\"XL\":\"1\",\"XLMC\":\"S1\",\"SXX\":\"" + sxx + "\"}";
+    return std::string("{\"ZDNAME\":\"") + name + "\",\"ZD\":" + std::to_string(zd) + ",\"JD\":\"" + packed(-74, 0) +
+           "\",\"WD\":\"" + wd + "\",\"XL\":\"1\",\"XLMC\":\"S1\",\"SXX\":\"" + sxx + "\"}";
   }
 
   SmallNetwork() {
     const std::string a = packed(40, 30), b = packed(40, 36), c = packed(40, 48);
     std::ofstream(stops) << "{\"list\":[" << row("A", 1, a, "0") << "," << row("B", 2, b, "0") << ","
-                         << row("C", 3, c, "0") << "," << row("C", 3, c, "1") << "," << row("B", 2, b, "1")
-                         << "," << row("A", 1, a, "1") << "]}";
+                         << row("C", 3, c, "0") << "," << row("C", 3, c, "1") << "," << row("B", 2, b, "1") << ","
+                         << row("A", 1, a, "1") << "]}";
     std::ofstream(schedule)
         << R"({"lines":[{"XL":"1","SXX":"0","offsets":[0,100,300],"departures":[28800,86300,86500]},)"
         << R"({"XL":"1","SXX":"1","offsets":[0,100,300],"departures":[28800]}]})";
