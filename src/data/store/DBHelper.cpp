@@ -170,8 +170,9 @@ void DBHelper::readSearchIndexes(Connection& db, SharedIndexes& shared, const st
     // The stop names in table order, as the station search's query on the
     // stop table meets them, the rows of each line direction and the trip
     // planner's rows; read without any index, which would list the rows in
-    // another order, a few thousand rows at a time.
-    constexpr int64_t kRowsAtATime = 4096;
+    // another order, a few hundred rows at a time: the connection is the
+    // launch's too, and each of its statements waits for the slice being read.
+    constexpr int64_t kRowsAtATime = 512;
     StopNameIndex::Builder nameBuilder;
     LineStopIndex::Builder stopBuilder;
     StopIndex::Builder tripBuilder;
