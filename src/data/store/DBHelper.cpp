@@ -170,8 +170,10 @@ void DBHelper::readSearchIndexes(Connection& db, SharedIndexes& shared, const st
     // The stop names in table order, as the station search's query on the
     // stop table meets them, the rows of each line direction and the trip
     // planner's rows; read without any index, which would list the rows in
-    // another order, a few thousand rows at a time.
-    constexpr int64_t kRowsAtATime = 4096;
+    // another order, a few thousand rows at a time. The connection is the
+    // launch's too: a slice ends early when another thread asks for the
+    // connection, which then waits for a few rows, not for the whole slice.
+    constexpr int64_t kRowsAtATime = 4096, kRowsBetweenLooks = 64;
     StopNameIndex::Builder nameBuilder;
     LineStopIndex::Builder stopBuilder;
     StopIndex::Builder tripBuilder;
@@ -183,7 +185,9 @@ void DBHelper::readSearchIndexes(Connection& db, SharedIndexes& shared, const st
           "SELECT rowid, zdname, line, sxx, zd, lineName FROM ZD_XX NOT INDEXED WHERE rowid > ? ORDER BY rowid LIMIT "
           "?");
       st.bind(1, after).bind(2, kRowsAtATime);
-      for (read = 0; st.step(); ++read) {
+      bool gaveWay = false;
+      for (read = 0; !gaveWay && st.step(); ++read) {
+        gaveWay = (read + 1) % kRowsBetweenLooks == 0 && db.threadsWaiting() > 0;
         const auto rowid = after = st.int64(0);
         const auto line = st.type(2), sxx = st.type(3);
         // A line code or direction that is no integer matches no line asked
@@ -215,6 +219,8 @@ void DBHelper::readSearchIndexes(Connection& db, SharedIndexes& shared, const st
                           lineName == Type::Text ? std::optional<std::string_view>(lineNameText) : std::nullopt, name);
         }
       }
+      // A slice that gave way is no end of the table: the next one reads on after `after`.
+      if (gaveWay) read = kRowsAtATime;
     }
     LineSearchIndex::Builder lineBuilder;
     {

@@ -28,24 +28,51 @@ std::map<std::string, std::weak_ptr<Connection>>& registry() {
 }  // namespace
 
 void Connection::Mutex::lock() {
-  mutex_.lock();
-  if (++depth_ == 1) holder_ = std::this_thread::get_id();
+  const auto me = std::this_thread::get_id();
+  if (holder_ == me) {  // only the holder itself finds its own id there
+    ++depth_;
+    return;
+  }
+  std::unique_lock turns(turns_);
+  const uint64_t turn = nextTurn_++;
+  turned_.wait(turns, [&] { return serving_ == turn; });
+  depth_ = 1;
+  holder_ = me;
 }
 
 bool Connection::Mutex::try_lock() {
-  if (!mutex_.try_lock()) return false;
-  if (++depth_ == 1) holder_ = std::this_thread::get_id();
+  const auto me = std::this_thread::get_id();
+  if (holder_ == me) {
+    ++depth_;
+    return true;
+  }
+  std::lock_guard turns(turns_);
+  if (serving_ != nextTurn_) return false;  // held, or others wait for it
+  ++nextTurn_;
+  depth_ = 1;
+  holder_ = me;
   return true;
 }
 
 void Connection::Mutex::unlock() {
   // The thread's last hold: no statement or transaction of it is open.
   if (depth_ == 1 && owner_.damaged_) owner_.handleDamage();
-  if (--depth_ == 0) holder_ = std::thread::id();
-  mutex_.unlock();
+  if (--depth_ > 0) return;
+  {
+    std::lock_guard turns(turns_);
+    holder_ = std::thread::id();
+    ++serving_;
+  }
+  turned_.notify_all();
 }
 
 bool Connection::heldByThisThread() const { return mutex_.holder_ == std::this_thread::get_id(); }
+
+int Connection::threadsWaiting() {
+  std::lock_guard turns(mutex_.turns_);
+  const bool held = mutex_.holder_.load() != std::thread::id();
+  return static_cast<int>(mutex_.nextTurn_ - mutex_.serving_) - (held ? 1 : 0);
+}
 
 Connection::Connection(Private, const fs::path& path, bool inMemory, bool readOnly)
     : path_(inMemory ? fs::path() : path), readOnly_(readOnly && !inMemory) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -36,7 +37,10 @@ class Statement;
 class Connection : public std::enable_shared_from_this<Connection> {
  public:
   // The connection's lock: recursive; its outermost release is where a
-  // damaged file is dealt with.
+  // damaged file is dealt with. Threads get it in the order they asked for
+  // it: a work thread that reads the tables a slice at a time, taking the
+  // lock again at once for the next slice, never keeps the main thread
+  // waiting for more than the one slice being read.
   class Mutex {
    public:
     explicit Mutex(Connection& owner) : owner_(owner) {}
@@ -47,8 +51,11 @@ class Connection : public std::enable_shared_from_this<Connection> {
    private:
     friend class Connection;
     Connection& owner_;
-    std::recursive_mutex mutex_;
-    int depth_ = 0;  // holds of the owning thread; touched only while held
+    std::mutex turns_;                // guards the two counters
+    std::condition_variable turned_;  // the turn served moved on
+    uint64_t nextTurn_ = 0;           // handed to the next thread that asks
+    uint64_t serving_ = 0;            // the turn that holds, or is next to hold
+    int depth_ = 0;                   // holds of the owning thread; touched only while held
     // The thread that holds it (none while free): written only by the
     // holder, read by any thread, which only compares it with its own id.
     std::atomic<std::thread::id> holder_{};
@@ -78,6 +85,8 @@ class Connection : public std::enable_shared_from_this<Connection> {
   // statement, a transaction): whatever waits for another thread's use of
   // the connection must not wait then.
   bool heldByThisThread() const;
+  // How many threads wait for the lock now (for tests and diagnostics).
+  int threadsWaiting();
 
   // Runs SQL text: one statement or several separated by ";". Only for fixed
   // texts (schema, BEGIN/COMMIT): values go through `prepare` and `bind`.

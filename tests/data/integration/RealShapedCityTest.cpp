@@ -8,8 +8,10 @@
 // lookup indexes.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 #include "BusDataServer.h"
 #include "DataTest.h"
@@ -231,4 +233,52 @@ TEST_F(RealShapedCityTest, ANewStartFindsTheSameNamesAndLines) {
     ++i;
   }
   EXPECT_EQ(names.front().size(), rows("SELECT DISTINCT zdname FROM ZD_XX").size());
+}
+
+// The reading at open ends a slice early whenever another thread asks for
+// the connection (the launch's statements run while it reads). Here another
+// thread asks for it all the time, so that the reading goes on in many short
+// slices: the indexes it gives find the same names, lines and lines through
+// a stop, in the same order, as a reading left alone (which the tests above
+// hold to the plain tables).
+TEST_F(RealShapedCityTest, AReadingThatGivesWayToOtherStatementsFindsTheSame) {
+  const std::vector<std::string> texts = {"", "RICH", "_ICH", "(M)", "%", "AV/"};
+  auto findings = [&texts] {
+    data::StationManager stations;
+    data::LineManager lines;
+    std::vector<std::string> found;
+    for (const auto& text : texts) {
+      for (const auto& name : stations.queryStations(text)) found.push_back(text + " station " + name);
+      for (const auto& line : lines.queryLines(text))
+        found.push_back(text + " line " + std::to_string(line.lineCode.value_or(-1)) + "|" +
+                        line.lineName.value_or("NULL") + "|" + std::to_string(line.sxx.value_or(-1)));
+    }
+    const auto names = stations.queryStations("");
+    for (size_t i = 0; i < names.size(); i += 11)
+      for (const auto& l : stations.getStationLines(names[i]))
+        found.push_back(names[i] + " through " + std::to_string(*l.lineCode) + "|" + *l.lineName + "|" +
+                        std::to_string(*l.sxx));
+    return found;
+  };
+  CityManager::resetInstance();
+  ASSERT_TRUE(CityManager::getInstance()->getDBHelper()->searchIndexes().stops);
+  const auto alone = findings();
+  ASSERT_FALSE(alone.empty());
+
+  CityManager::resetInstance();
+  auto connection = db();  // the store is open, its indexes being read
+  std::atomic<bool> read{false};
+  std::atomic<int> asked{0};
+  std::thread asking([&] {
+    while (!read) {
+      auto lock = connection->lock();
+      ++asked;
+    }
+  });
+  const bool indexed = CityManager::getInstance()->getDBHelper()->searchIndexes().stops != nullptr;
+  read = true;
+  asking.join();
+  ASSERT_TRUE(indexed);
+  EXPECT_GT(asked, 0);
+  EXPECT_EQ(findings(), alone);
 }

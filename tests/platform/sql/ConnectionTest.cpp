@@ -4,7 +4,9 @@
 
 #include <atomic>
 #include <fstream>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "AppTest.h"
 #include "platform/sql/Statement.h"
@@ -112,6 +114,70 @@ TEST_F(ConnectionTest, AnotherThreadWaitsForTheHeldLock) {
   ASSERT_TRUE(st.step());
   EXPECT_EQ(st.int64(0), 2);
   EXPECT_FALSE(st.step());
+}
+
+// A thread that lets go of the connection and asks for it again at once
+// (a work thread reading the tables a slice at a time) comes after the
+// threads that were already waiting: none of them waits for more than one
+// slice, however many slices follow.
+TEST_F(ConnectionTest, ThreadsGetTheLockInTheOrderTheyAskedForIt) {
+  auto db = Connection::open(file());
+  std::vector<std::string> order;  // written only while holding the connection
+  std::vector<std::thread> waiting;
+  {
+    auto lock = db->lock();
+    EXPECT_EQ(db->threadsWaiting(), 0);
+    for (int i = 0; i < 2; ++i) {
+      waiting.emplace_back([&db, &order, i] {
+        auto held = db->lock();
+        order.push_back("waiting " + std::to_string(i));
+      });
+      while (db->threadsWaiting() != i + 1) std::this_thread::yield();
+    }
+    order.push_back("slice 1");
+  }
+  {
+    auto lock = db->lock();  // the next slice, asked for right away
+    order.push_back("slice 2");
+    EXPECT_EQ(db->threadsWaiting(), 0);
+  }
+  for (auto& t : waiting) t.join();
+  EXPECT_EQ(order, (std::vector<std::string>{"slice 1", "waiting 0", "waiting 1", "slice 2"}));
+}
+
+// The lock stays recursive for its holder; another thread's try fails
+// while it is held and succeeds once it is free.
+TEST_F(ConnectionTest, TheLockIsRecursiveForItsHolderAlone) {
+  auto db = Connection::open(file());
+  db->exec("CREATE TABLE t(x INTEGER)");
+  Connection::Mutex* mutex = nullptr;
+  {
+    auto outer = db->lock();
+    mutex = outer.mutex();
+    auto inner = db->lock();
+    EXPECT_TRUE(db->heldByThisThread());
+    db->prepare("INSERT INTO t VALUES (1)").step();
+    EXPECT_TRUE(mutex->try_lock());  // its own lock, once more
+    mutex->unlock();
+    bool got = true;
+    std::thread([&] { got = mutex->try_lock(); }).join();
+    EXPECT_FALSE(got);
+    EXPECT_TRUE(db->heldByThisThread());
+  }
+  EXPECT_FALSE(db->heldByThisThread());
+  bool got = false;
+  std::thread([&] {
+    got = mutex->try_lock();
+    if (got) {
+      EXPECT_TRUE(db->heldByThisThread());
+      mutex->unlock();
+    }
+  }).join();
+  EXPECT_TRUE(got);
+  EXPECT_EQ(db->threadsWaiting(), 0);
+  auto st = db->prepare("SELECT count(*) FROM t");
+  ASSERT_TRUE(st.step());
+  EXPECT_EQ(st.int64(0), 1);
 }
 
 }  // namespace
