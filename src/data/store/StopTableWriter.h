@@ -1,6 +1,9 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
 
 #include "data/server/StopTableReader.h"
 #include "data/store/StopTableIndexer.h"
@@ -38,10 +41,13 @@ class StopTableWriter : public StopTableReader::Sink {
   void stop(const StopRow& row) override;
   // A later list in the reply: the rows stored so far go again.
   void restart() override;
+  // Stores the stops still waiting for a full statement.
+  void finished() override;
 
   // To be fed the same stops as the writer, on one thread at a time.
   StopTableReader::Sink& indexer() { return indexer_; }
 
+  // The stops taken to be stored (some may still wait for `finished`).
   size_t stored() const { return stored_; }
   size_t incomplete() const { return incomplete_; }
   // Writes the line rows into the (emptied) line table and gives every
@@ -50,8 +56,24 @@ class StopTableWriter : public StopTableReader::Sink {
   StopTableIndexes finish();
 
  private:
+  // The stops go in by statements of many rows each: one run of the
+  // statement per row is what costs most.
+  static constexpr size_t kRowsPerInsert = 64;
+  struct Row {
+    int64_t line = 0, zd = 0, sxx = 0;
+    double jd = 0, wd = 0;
+    std::string name, lineName;
+    bool hasLineName = false;
+  };
+  void insertWaiting();
+
   platform::sql::Connection& db_;
-  platform::sql::Statement insert_;
+  platform::sql::Statement insert_;      // one row
+  platform::sql::Statement insertMany_;  // kRowsPerInsert rows
+  // The stops waiting for a full statement; the first `waiting_` count
+  // (their texts' buffers are kept for the next ones).
+  std::vector<Row> rows_;
+  size_t waiting_ = 0;
   size_t stored_ = 0;
   size_t incomplete_ = 0;
   StopTableIndexer indexer_;
