@@ -200,7 +200,7 @@ int64_t CityManager::getLocalVersion() {
 bool CityManager::storeStopTable(std::string&& reply, int64_t dbVer) {
   // The stops are stored as the reply is read; the version goes with them.
   return dbHelper_->replaceStopTable(
-      [&](StopTableWriter& writer) { return DBHandler::readResult(std::move(reply), writer); },
+      [&](StopTableWriter& writer) { return DBHandler::readResult(std::move(reply), writer, &writer.indexer()); },
       [&] {
         dbHelper_->getDB()->exec("Delete FROM ZD_Ver");
         insVersor(dbVer);

@@ -6,6 +6,7 @@
 
 #include "data/ConstData.h"
 #include "data/server/JsonReply.h"
+#include "data/server/StopTableReadAhead.h"
 #include "data/server/StopTableReader.h"
 #include "platform/core/Config.h"
 #include "platform/core/Console.h"
@@ -127,10 +128,12 @@ std::optional<std::string> DBHandler::getResultReply(const std::string& url) con
   return request("getResult", url, "", longTimeout());
 }
 
-bool DBHandler::readResult(std::string&& reply, StopTableReader::Sink& sink) {
+bool DBHandler::readResult(std::string&& reply, StopTableReader::Sink& sink, StopTableReader::Sink* alongside) {
   const std::string body = std::move(reply);
-  return reportStopTable(StopTableReader::read(
-      body, sink, [&](size_t passed) { platform::Memory::releasePages(body.data(), body.data() + passed); }));
+  // Read on a thread of its own: the sink stores the stops meanwhile.
+  return reportStopTable(StopTableReadAhead::read(body, sink, alongside, [&](size_t passed) {
+    platform::Memory::releasePages(body.data(), body.data() + passed);
+  }));
 }
 
 std::vector<ZDXX> DBHandler::getResult(const std::string& url) const {

@@ -569,7 +569,9 @@ ZDXX StopRow::record() const {
 
 std::optional<size_t> StopTableReader::read(std::string_view body, Sink& sink,
                                             const std::function<void(size_t)>& passed) {
-  return Reader(body, sink, passed).run();
+  auto skipped = Reader(body, sink, passed).run();
+  if (skipped) sink.finished();
+  return skipped;
 }
 
 std::optional<StopTableReader::Result> StopTableReader::read(std::string_view body) {

@@ -52,6 +52,8 @@ class StopTableReader {
     // A later "list" key replaced the list: the stops handed over so far
     // are void.
     virtual void restart() = 0;
+    // The reply was read to its end and is JSON: no stop comes any more.
+    virtual void finished() {}
   };
 
   // Absent when the body is not JSON or its top level is a scalar (the caller

@@ -1,128 +1,99 @@
 #include "data/store/StopTableWriter.h"
 
+#include <stdexcept>
+
 #include "platform/sql/Connection.h"
 
 namespace data {
 
-StopTableWriter::StopTableWriter(platform::sql::Connection& db)
-    : db_(db),
-      insert_(db.prepare("INSERT INTO ZD_XX (line,lineName, zd,zdname,sxx, jd,wd) VALUES (?, ?, ?, ?, ?, ?, ?)")) {
-  batch_.rows.reserve(kBatchRows);
-  try {
-    gatherer_ = std::thread([this] { gather(true); });
-  } catch (const std::system_error&) {
-    // No thread to be had: the batches are gathered as they are sent.
-  }
+namespace {
+
+constexpr const char* kInsertColumns = "INSERT INTO ZD_XX (line,lineName, zd,zdname,sxx, jd,wd) VALUES ";
+constexpr const char* kRowValues = "(?, ?, ?, ?, ?, ?, ?)";
+constexpr int kColumns = 7;
+
+std::string insertOf(size_t rows) {
+  std::string sql = kInsertColumns;
+  for (size_t i = 0; i < rows; ++i) sql += (i ? "," : "") + std::string(kRowValues);
+  return sql;
 }
 
-StopTableWriter::~StopTableWriter() { stopGathering(); }
+}  // namespace
+
+StopTableWriter::StopTableWriter(platform::sql::Connection& db)
+    : db_(db),
+      insert_(db.prepare(insertOf(1))),
+      insertMany_(db.prepare(insertOf(kRowsPerInsert))),
+      rows_(kRowsPerInsert) {}
 
 void StopTableWriter::stop(const StopRow& row) {
-  if (!row.xl || !row.sxx) {
+  if (!storable(row)) {
     ++incomplete_;
     return;
   }
-  insert_.bind(1, *row.xl).bind(2, row.xlName).bind(3, row.zd).bind(4, row.zdname).bind(5, *row.sxx);
-  insert_.bind(6, row.jd).bind(7, row.wd);
-  insert_.step();
-  insert_.reset();
-  ++stored_;
-  Batch::Row r;
+  Row& r = rows_[waiting_++];
   r.line = *row.xl;
-  r.sxx = *row.sxx;
   r.zd = row.zd;
-  r.rowid = db_.lastInsertRowid();
-  r.name = static_cast<uint32_t>(batch_.text.size());
-  r.nameSize = static_cast<uint32_t>(row.zdname.size());
-  batch_.text.append(row.zdname);
-  if (row.xlName) {
-    r.lineName = static_cast<uint32_t>(batch_.text.size());
-    r.lineNameSize = static_cast<int64_t>(row.xlName->size());
-    batch_.text.append(*row.xlName);
+  r.sxx = *row.sxx;
+  r.jd = row.jd;
+  r.wd = row.wd;
+  r.name.assign(row.zdname);
+  r.hasLineName = row.xlName.has_value();
+  if (r.hasLineName) r.lineName.assign(*row.xlName);
+  ++stored_;
+  if (waiting_ == kRowsPerInsert) insertWaiting();
+}
+
+void StopTableWriter::insertWaiting() {
+  // A full statement for a full set, the one-row statement for the last few;
+  // either way the rows go in in the order they came.
+  const bool full = waiting_ == kRowsPerInsert;
+  auto& st = full ? insertMany_ : insert_;
+  for (size_t i = 0; i < waiting_; ++i) {
+    const Row& r = rows_[i];
+    const int at = full ? static_cast<int>(i) * kColumns : 0;
+    st.bind(at + 1, r.line).bind(at + 3, r.zd).bind(at + 4, r.name).bind(at + 5, r.sxx);
+    st.bind(at + 6, r.jd).bind(at + 7, r.wd);
+    if (r.hasLineName) {
+      st.bind(at + 2, r.lineName);
+    } else {
+      st.bindNull(at + 2);
+    }
+    if (!full) {
+      st.step();
+      st.reset();
+    }
   }
-  batch_.rows.push_back(r);
-  if (batch_.rows.size() == kBatchRows) sendBatch();
+  if (full) {
+    st.step();
+    st.reset();
+  }
+  waiting_ = 0;
 }
 
 void StopTableWriter::restart() {
+  waiting_ = 0;
   db_.exec("DELETE FROM ZD_XX");
-  batch_ = Batch();
-  Batch restart;
-  restart.restart = true;
-  send(std::move(restart));
   stored_ = 0;
   incomplete_ = 0;
 }
 
-void StopTableWriter::sendBatch() {
-  Batch full = std::move(batch_);
-  batch_ = Batch();
-  batch_.rows.reserve(kBatchRows);
-  send(std::move(full));
-}
-
-void StopTableWriter::send(Batch batch) {
-  std::unique_lock lock(mutex_);
-  if (!gatherer_.joinable()) {
-    queue_.push_back(std::move(batch));
-    lock.unlock();
-    gather(false);
-    return;
-  }
-  // A bounded queue: the copies of the rows never pile up.
-  changed_.wait(lock, [&] { return queue_.size() < kBatchesQueued; });
-  queue_.push_back(std::move(batch));
-  changed_.notify_all();
-}
-
-void StopTableWriter::gather(bool waiting) {
-  for (;;) {
-    Batch batch;
-    {
-      std::unique_lock lock(mutex_);
-      if (waiting) changed_.wait(lock, [&] { return !queue_.empty() || done_; });
-      if (queue_.empty()) return;
-      batch = std::move(queue_.front());
-      queue_.pop_front();
-      changed_.notify_all();
-    }
-    if (batch.restart) {
-      lines_.clear();
-      names_ = StopNameIndex::Builder();
-      lineStops_ = LineStopIndex::Builder();
-      stops_ = StopIndex::Builder();
-    }
-    const std::string_view text(batch.text);
-    for (const auto& r : batch.rows) {
-      const std::string_view name = text.substr(r.name, r.nameSize);
-      std::optional<std::string_view> lineName;
-      if (r.lineNameSize >= 0) lineName = text.substr(r.lineName, static_cast<size_t>(r.lineNameSize));
-      lines_.add(r.line, r.sxx, r.zd, name, lineName);
-      const uint32_t id = names_.add(name, r.rowid);
-      lineStops_.add(r.line, r.sxx, r.rowid);
-      stops_.add(r.line, r.zd, r.sxx, lineName, id);
-    }
-  }
-}
-
-void StopTableWriter::stopGathering() {
-  {
-    std::lock_guard lock(mutex_);
-    done_ = true;
-    changed_.notify_all();
-  }
-  if (gatherer_.joinable()) gatherer_.join();
-}
+void StopTableWriter::finished() { insertWaiting(); }
 
 StopTableIndexes StopTableWriter::finish() {
-  if (!batch_.rows.empty()) sendBatch();
-  stopGathering();
-  StopTableIndexes indexes;
-  indexes.lines = lines_.write(db_);
-  lines_.clear();
-  indexes.names = names_.finish();
-  indexes.lineStops = lineStops_.finish();
-  indexes.stops = stops_.finish(indexes.names);
+  insertWaiting();
+  // The indexer numbered the rows 1, 2, ... as they were stored; the table
+  // did so too exactly when its highest row number is the count stored (the
+  // table started empty and every insert added one row above the last).
+  bool numbered = false;
+  {
+    auto last = db_.prepare("SELECT ifnull(max(rowid), 0) FROM ZD_XX");
+    numbered = last.step() && last.int64(0) == static_cast<int64_t>(stored_);
+  }
+  if (!numbered || indexer_.rows() != stored_)
+    throw std::logic_error("the stop indexes do not describe the rows stored");
+  StopTableIndexes indexes = indexer_.take();
+  indexes.lines = indexer_.lines().write(db_);
   return indexes;
 }
 

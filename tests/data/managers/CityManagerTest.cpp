@@ -7,8 +7,10 @@
 #include <thread>
 
 #include "ManagerTest.h"
+#include "PlainTables.h"
 #include "data/LineManager.h"
 #include "data/StationManager.h"
+#include "data/server/DBHandler.h"
 #include "data/store/DBTables.h"
 #include "platform/core/Thread.h"
 #include "platform/core/UserDefaults.h"
@@ -249,6 +251,39 @@ TEST_F(CityManagerTest, AReplyWithALaterListStoresThatListOnly) {
   EXPECT_EQ(count("line_info"), 1);
   EXPECT_EQ(data::StationManager().queryStations("Old"), std::vector<std::string>{});
   EXPECT_EQ(data::StationManager().queryStations("New"), (std::vector<std::string>{"New A", "New B"}));
+}
+
+// The stops go in by statements of many rows: whatever their count, and
+// with stops left out or a line name missing anywhere, every stored row
+// holds its stop's values, in reply order, numbered from 1.
+TEST_F(CityManagerTest, EveryCountOfStopsIsStoredRowForRowInReplyOrder) {
+  auto cm = CityManager::getInstance();
+  int version = 10;
+  for (const int count : {1, 2, 63, 64, 65, 127, 128, 129, 700}) {
+    SCOPED_TRACE(std::to_string(count) + " stops");
+    nlohmann::json list = nlohmann::json::array();
+    std::vector<std::string> want;
+    for (int i = 0; i < count; ++i) {
+      auto s = stop("Stop " + std::to_string(i), i, 900 + i / 50, "L" + std::to_string(i / 50), i % 2, 44400000 + i,
+                    24300000 - i);
+      if (i % 11 == 5) s.erase("XLMC");
+      if (i % 13 == 7 && count > 2) {
+        s["SXX"] = "none";  // no direction: left out
+      } else {
+        want.push_back(std::to_string(want.size() + 1) + "|" + std::to_string(900 + i / 50) + "|" +
+                       (i % 11 == 5 ? "NULL" : "L" + std::to_string(i / 50)) + "|" + std::to_string(i) + "|Stop " +
+                       std::to_string(i) + "|" + std::to_string(i % 2) + "|" +
+                       testsupport::exactNumber(data::DBHandler::convertCoordinate(44400000 + i)) + "|" +
+                       testsupport::exactNumber(data::DBHandler::convertCoordinate(24300000 - i)));
+      }
+      list.push_back(s);
+    }
+    serveStops(list, ++version);
+    ASSERT_TRUE(cm->updateCityServer(false));
+    EXPECT_EQ(testsupport::rowTexts(*cm->getDBHelper()->getDB(),
+                                    "SELECT rowid, line, lineName, zd, zdname, sxx, jd, wd FROM ZD_XX ORDER BY rowid"),
+              want);
+  }
 }
 
 // The stored version vouches for the stop table and the line table only

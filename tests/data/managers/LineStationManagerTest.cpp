@@ -352,3 +352,55 @@ TEST_F(LineStationManagerTest, HistoryEntriesThatAreNotUtf8ShowReplacementCharac
   platform::Console::print("history: " + stations_->getStationHistory()[0]);
   EXPECT_EQ(console_->lines(), std::vector<std::string>{"history: Main St\xEF\xBF\xBD\xEF\xBF\xBD"});
 }
+
+// The indexes are gathered from the stops as they are read, apart from the
+// inserts, and point at rows by the numbers the table gives them: a reply
+// whose later list replaces thousands of stops, with stops that cannot be
+// stored among them, must still find every row where the plain table has it.
+TEST_F(LineStationManagerTest, AReplacedListAndStopsLeftOutStillPointAtTheRightRows) {
+  std::string reply = R"({"list":[)";
+  const auto add = [&](int count, const std::string& prefix, int everyIncomplete, bool first) {
+    for (int i = 0; i < count; ++i) {
+      auto e = stop(prefix + std::to_string(i % 97), i % 30, 400 + i / 60, "L" + std::to_string(i / 60), (i / 30) % 2);
+      if (i % everyIncomplete == 3) e["XL"] = "K" + std::to_string(i);  // no line code: left out
+      reply += (i || !first ? "," : "") + e.dump();
+    }
+  };
+  add(3000, "Old ", 7, true);
+  reply += R"(],"list":[)";
+  add(2600, "New ", 5, true);
+  reply += "]}";
+  server_.reply("/tolmschedule/PhoneQueryAction!getZDXX.shtml", reply);
+  server_.reply("/tolmschedule/PhoneQueryAction!getVersion.shtml", R"({"versionNumber":"8"})");
+  auto cm = data::CityManager::getInstance();
+  console_->clear();
+  ASSERT_TRUE(cm->updateCityServer(false));
+  EXPECT_TRUE(console_->contains("getZdData: 520 stops without line or direction skipped"));
+  auto db = cm->getDBHelper()->getDB();
+  testsupport::copyToPlainTables(*db);
+  const auto plain = [&](const std::string& sql, const std::optional<std::string>& param = std::nullopt) {
+    return testsupport::rowTexts(*db, sql, param);
+  };
+  ASSERT_EQ(plain("SELECT count(*) FROM plain.ZD_XX"), std::vector<std::string>{"2080"});
+  for (const char* text : {"", "New 1", "Old"})
+    EXPECT_EQ(stations_->queryStations(text),
+              plain("SELECT DISTINCT zdName FROM plain.ZD_XX WHERE zdName LIKE ?", "%" + std::string(text) + "%"))
+        << text;
+  for (const auto& name : plain("SELECT DISTINCT zdName FROM plain.ZD_XX")) {
+    std::vector<std::string> got;
+    for (const auto& l : stations_->getStationLines(name))
+      got.push_back(std::to_string(*l.lineCode) + "|" + *l.lineName + "|" + std::to_string(*l.sxx));
+    EXPECT_EQ(got, plain("SELECT distinct line,lineName,sxx FROM plain.ZD_XX WHERE zdName = ?", name)) << name;
+  }
+  for (const auto& code : plain("SELECT DISTINCT line FROM plain.ZD_XX")) {
+    for (const std::string sxx : {"0", "1"}) {
+      const auto want = plain("SELECT zdname FROM plain.ZD_XX WHERE line = " + code + " AND sxx = " + sxx +
+                              (sxx == "0" ? " ORDER BY zd " : " ORDER BY zd DESC"));
+      std::vector<std::string> got;
+      for (const auto& s : lines_->getLine(std::stoll(code), std::stoll(sxx)).stations) got.push_back(*s.stationName);
+      EXPECT_EQ(got, want) << "line " << code << " direction " << sxx;
+    }
+  }
+  EXPECT_EQ(std::to_string(lines_->queryLines(std::nullopt).size()),
+            plain("SELECT count(*) FROM plain.line_info").at(0));
+}

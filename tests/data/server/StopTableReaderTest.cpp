@@ -271,6 +271,7 @@ TEST(StopTableReaderTest, HandsEachStopOverAsItsElementEnds) {
   struct Recorder : StopTableReader::Sink {
     void stop(const data::StopRow& row) override { events.push_back(std::string(row.zdname)); }
     void restart() override { events.push_back("restart"); }
+    void finished() override { events.push_back("finished"); }
     std::vector<std::string> events;
   };
   const std::string b = R"({"ZDNAME":"B","ZD":2,"JD":"0","WD":"0","XL":"7","SXX":"1"})";
@@ -281,9 +282,12 @@ TEST(StopTableReaderTest, HandsEachStopOverAsItsElementEnds) {
     std::optional<size_t> skipped;
   };
   const std::vector<Case> cases = {
-      {"in reply order", list(kGood + ",1," + b), {"A", "B"}, 1},
-      {"a later list voids the stops", R"({"list":[)" + kGood + R"(,2],"list":[)" + b + "]}", {"A", "restart", "B"}, 0},
-      {"nothing to void", R"({"list":[1],"list":[)" + b + "]}", {"B"}, 0},
+      {"in reply order", list(kGood + ",1," + b), {"A", "B", "finished"}, 1},
+      {"a later list voids the stops",
+       R"({"list":[)" + kGood + R"(,2],"list":[)" + b + "]}",
+       {"A", "restart", "B", "finished"},
+       0},
+      {"nothing to void", R"({"list":[1],"list":[)" + b + "]}", {"B", "finished"}, 0},
       {"not JSON after all", R"({"list":[)" + kGood + "]", {"A"}, std::nullopt},
   };
   for (const auto& c : cases) {
