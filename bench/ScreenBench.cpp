@@ -261,10 +261,10 @@ constexpr const char* kOpenContainerChild = "--open-search-container-child";
 // Opening the search container (the tap on "公交车" on the home screen) in a
 // fresh process whose store holds the large city: the time from the tap to
 // the container laid out with its first tab, in a process that has opened
-// its store and read its indexes (as by the time a launch shows the home
-// screen) and shown no screen yet. Each iteration
-// spawns such a process (BM_OpenSearchContainerChild below); the yardstick
-// is the same opening again in that process.
+// its store and read its indexes (as a launch has some tens of
+// milliseconds after its first home-screen frame) and shown no screen yet.
+// Each iteration spawns such a process (BM_OpenSearchContainerChild below);
+// the yardstick is the same opening again in that process.
 void BM_OpenSearchContainerFreshProcess(benchmark::State& state) {
   auto& city = BenchCity::get(static_cast<int>(state.range(0)));
   if (!city.use()) {
@@ -303,8 +303,8 @@ int openSearchContainerChild(const char* home, const char* url) {
   data::ConstData::setQueryUrl(url);
   lines::registerScreens();
   trip::registerScreens();
-  // The store opened with its indexes read, as by the time the home screen
-  // of a launch is up.
+  // The store opened with its indexes read, as soon after a launch's first
+  // home-screen frame.
   auto cm = data::CityManager::getInstance();
   if (!cm || !cm->getDBHelper()->searchIndexes().stops) return 1;
   double ms[2] = {0, 0};

@@ -23,6 +23,7 @@
 #include "data/LineManager.h"
 #include "data/StationManager.h"
 #include "data/store/DBTables.h"
+#include "platform/core/AppFolders.h"
 #include "platform/sql/Statement.h"
 
 using data::CityManager;
@@ -32,12 +33,7 @@ namespace {
 
 constexpr int kCopies = 3;
 
-std::string readFile(const std::filesystem::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+std::string readFile(const std::filesystem::path& p) { return platform::AppFolders::readFile(p).value_or(""); }
 
 }  // namespace
 

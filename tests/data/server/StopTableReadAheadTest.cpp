@@ -16,6 +16,7 @@
 
 #include "AppTest.h"
 #include "RealShapedCity.h"
+#include "platform/core/AppFolders.h"
 
 using data::StopRow;
 using data::StopTableReadAhead;
@@ -70,12 +71,7 @@ std::string stops(int n, const std::string& prefix) {
   for (int i = 0; i < n; ++i) out += (i ? "," : "") + stop(prefix + std::to_string(i), i, 100 + i / 40, (i / 20) % 2);
   return out;
 }
-std::string readFile(const std::filesystem::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+std::string readFile(const std::filesystem::path& p) { return platform::AppFolders::readFile(p).value_or(""); }
 
 }  // namespace
 

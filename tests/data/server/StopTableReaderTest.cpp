@@ -14,6 +14,7 @@
 #include "AppTest.h"
 #include "RealShapedCity.h"
 #include "StopTableSaxReader.h"
+#include "platform/core/AppFolders.h"
 
 using data::StopTableReader;
 using data::StopTableSaxReader;
@@ -53,12 +54,7 @@ void expectSameReading(const std::string& body, const std::string& label) {
   EXPECT_EQ(describe(StopTableReader::read(body)), describe(StopTableSaxReader::read(body))) << label;
 }
 
-std::string readFile(const std::filesystem::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+std::string readFile(const std::filesystem::path& p) { return platform::AppFolders::readFile(p).value_or(""); }
 
 const std::string kGood = R"({"ZDNAME":"A","ZD":1,"JD":"0","WD":"0","XL":"7","XLMC":"S40","SXX":"0"})";
 std::string list(const std::string& elements) { return R"({"list":[)" + elements + "]}"; }
