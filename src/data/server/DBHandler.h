@@ -54,8 +54,8 @@ class DBHandler {
   // received is then void). Says how many stops were skipped. The reply is
   // used up: the memory of what lies behind the reading is given back as it
   // goes on, so that a large reply and what is made of it are not held at once.
-  // The reading runs on a thread of its own, where `alongside`, when given,
-  // hears each stop first (StopTableReadAhead).
+  // The reading runs on a thread of its own; `alongside`, when given, hears
+  // the same stops on another (StopTableReadAhead).
   static bool readResult(std::string&& reply, StopTableReader::Sink& sink, StopTableReader::Sink* alongside = nullptr);
   // The departure-time text of a line direction; absent when none came.
   std::optional<std::string> getDepartTime(const std::string& url, const LineBean& line) const;

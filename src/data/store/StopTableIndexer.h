@@ -20,8 +20,8 @@ namespace data {
 // as the emptied stop table does, from 1 in the order they are stored; the
 // writer checks the numbers against the table before the indexes are used.
 //
-// Owned by the StopTableWriter; fed on one thread at a time (the reading
-// thread of the update), and read by the writer once that is over.
+// Owned by the StopTableWriter; fed on one thread at a time (a thread of
+// the update's reading), and read by the writer once that is over.
 class StopTableIndexer : public StopTableReader::Sink {
  public:
   void stop(const StopRow& row) override;

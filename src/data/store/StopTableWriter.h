@@ -17,13 +17,13 @@ class Connection;
 namespace data {
 
 // Stores the stops of the stop-table reply in `ZD_XX` as the reader hands
-// them over, one prepared insert per stop. A stop without its line code or
-// direction cannot be stored or placed on a line: it is counted and left
-// out.
+// them over, by prepared inserts of many rows each (the last few one by
+// one). A stop without its line code or direction cannot be stored or
+// placed on a line: it is counted and left out.
 //
 // Every index derived from the stops is gathered by its indexer, fed the
-// same stops, which may run on another thread ahead of the inserts (the
-// reading thread: StopTableReadAhead); once the reading is over the writer
+// same stops, which may run on another thread beside the inserts
+// (StopTableReadAhead); once the reading is over the writer
 // checks that the indexer numbered the rows as the table did, writes the
 // line rows and hands the indexes over.
 //
