@@ -12,9 +12,9 @@ namespace data {
 // Every in-memory index of the stop table and of the line table derived
 // from it, as one value: the store builds them together, beside the pass
 // that stores the rows (StopTableIndexer) or as it reads them at open, and
-// swaps them in together once the rows are committed. A null member is an index the store
-// could not build: its readers ask the database instead (or find nothing,
-// the trip planner).
+// swaps them in together once the rows are committed. A null member is an
+// index the store could not build: its readers ask the database instead (or
+// find nothing, the trip planner).
 struct StopTableIndexes {
   std::shared_ptr<const StopNameIndex> names;      // distinct stop names, the station search
   std::shared_ptr<const LineSearchIndex> lines;    // the line table, the line search
