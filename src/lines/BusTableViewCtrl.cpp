@@ -95,11 +95,16 @@ BusTableViewCtrl::RowText BusTableViewCtrl::rowText(const data::BusBean& bus) co
   const int64_t k = bus.leftStation.value_or(0);
   row.target = "距离" + line.endStation.value_or("") + "(终点站）还有";
 
-  // To the terminal, by the bus's own direction.
+  // To the terminal, by the bus's own direction. A bus reported outside the
+  // stops (its stop number 0, or past the last stop) is counted from the
+  // nearest end, as the placement of the buses does: past the terminal it
+  // is at the terminal (0 stops), before the first stop at the first one,
+  // so no count is ever negative or more than the stops there are.
   int64_t toGo = 0;
   double metres = 0;
-  if (bus.sxx && (*bus.sxx == 0 || *bus.sxx == 1)) {
-    toGo = *bus.sxx == 0 ? n - k : k - 1;
+  if (bus.sxx && (*bus.sxx == 0 || *bus.sxx == 1) && n > 0) {
+    const int64_t at = std::clamp<int64_t>(k, 1, n);
+    toGo = *bus.sxx == 0 ? n - at : at - 1;
     if (!stations.empty()) metres = distance(bus, stations.back());
   }
   row.figures = figuresText(toGo, metres);

@@ -162,7 +162,13 @@ TEST_F(ListTabsTest, BusRowsTellTheStopPassedAndTheWayToTheTerminalOrTheMarkedSt
       {"alighting stop passed", 6, 8, bus(1, 0, 9), "站9", "距离站10(终点站）还有", "1站,100米", false},
       // Marks outside the stops give the terminal text, never a crash.
       {"marks outside the stops", -7, 40, bus(1, 0, 3), "站3", "距离站10(终点站）还有", "7站,701米", false},
-      {"a bus before the first stop", -7, 40, bus(1, 0, 0), "", "距离站10(终点站）还有", "10站,1公里", false},
+      // A bus outside the stops counts from the nearest end: before the
+      // first stop as at the first, past the last as at the terminal.
+      {"a bus before the first stop", -7, 40, bus(1, 0, 0), "", "距离站10(终点站）还有", "9站,1公里", false},
+      {"a bus far before the first stop", -7, 40, bus(1, 0, -5), "", "距离站10(终点站）还有", "9站,1公里", false},
+      {"a bus at the terminal", -7, 40, bus(1, 0, 10), "站10", "距离站10(终点站）还有", "0站,0米", false},
+      {"a bus past the last stop", -7, 40, bus(1, 0, 11), "", "距离站10(终点站）还有", "0站,100米", false},
+      {"a bus past the last stop, marks set", 3, 8, bus(1, 0, 11), "", "距离站10(终点站）还有", "0站,100米", false},
       // A bus of no direction: zero stops and metres.
       {"a bus of no direction", -7, 40, bus(1, 7, 3), "站3", "距离站10(终点站）还有", "0站,0米", false},
   });
@@ -182,6 +188,10 @@ TEST_F(ListTabsTest, BusRowsTellTheStopPassedAndTheWayToTheTerminalOrTheMarkedSt
       {"direction 1, boarding on the next stop", 8, -1, bus(1, 1, 3), "站3", "距离站2(上车）还有", "1站,100米", true},
       {"direction 1, boarding on the passed stop", 7, -1, bus(1, 1, 3), "站3", "距离站1(终点站）还有", "2站,200米",
        false},
+      {"direction 1, the first stop passed", -7, -1, bus(1, 1, 10), "站10", "距离站1(终点站）还有", "9站,901米", false},
+      {"direction 1, past the terminal", -7, -1, bus(1, 1, 0), "", "距离站1(终点站）还有", "0站,100米", false},
+      {"direction 1, past the terminal, marks set", 8, 9, bus(1, 1, 0), "", "距离站1(终点站）还有", "0站,100米", false},
+      {"direction 1, before the first stop", -7, -1, bus(1, 1, 11), "", "距离站1(终点站）还有", "9站,1公里", false},
   });
 }
 
