@@ -43,7 +43,10 @@ std::optional<std::string> ScriptInput::next(const std::function<bool()>& stop) 
       }
       if (shared_->ended) return std::nullopt;
     }
-    loop.runOnce(platform::Seconds(0.1));
+    // One timer at a time, the next line looked for after each: a timer's
+    // action may block for a whole request, and a line that came meanwhile
+    // goes before the next one.
+    if (!loop.runPass(platform::Clock::Duration::max(), 1)) loop.runOnce(platform::Seconds(0.1));
   }
   return std::nullopt;
 }

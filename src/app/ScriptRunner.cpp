@@ -107,8 +107,12 @@ bool ScriptRunner::runLine(const std::string& line, int number) {
   const auto& command = std::get<ScriptCommand>(parsed);
   if (command.kind == Kind::None) return true;
   out_ << "== " << number << ": " << command.describe() << "\n";
+  const auto began = platform::RunLoop::main().now();
   const std::string problem = execute(command);
-  if (!time_.settle()) err_ << "script line " << number << ": the app's work threads are still busy\n";
+  // A poll that fell due while the command blocked (a tap that opened a
+  // line polls a slow server at once) waits: the next command is what the
+  // rider did meanwhile, and it comes first.
+  if (!time_.settle(began)) err_ << "script line " << number << ": the app's work threads are still busy\n";
   if (command.kind == Kind::Quit) {
     stopped_ = true;
     return true;

@@ -112,14 +112,21 @@ bool SdlFrontEnd::redraw() {
 bool SdlFrontEnd::pump() {
   auto& loop = platform::RunLoop::main();
   bool ran = false;
-  // Everything due now, including what the first tasks post; bounded, and
-  // with the input read between any two passes of one timer each: a timer's
-  // action may block for a whole request to a slow server, and the rider's
-  // keys (Escape, F12) and the end of the app must not wait for more than
-  // that one request.
-  for (int i = 0; i < 100 && !stopped_ && loop.runPass(platform::Clock::Duration::max(), 1); ++i) {
-    ran = true;
+  // Everything due now, including what the first tasks post; bounded. The
+  // rider's input comes first, and again after the posted tasks and after
+  // each timer: an input event (a tap that opens a line), a task or a
+  // timer's action may block for a whole request to a slow server, and
+  // what the rider did meanwhile (Escape, F12, closing the window) and the
+  // end of the app must act before another request starts, never after it.
+  for (int i = 0; i < 100 && !stopped_; ++i) {
     readInput();
+    if (stopped_) break;
+    if (loop.runPass(platform::Clock::Duration::max(), 0)) {
+      ran = true;
+      continue;
+    }
+    if (!loop.runPass(platform::Clock::Duration::max(), 1)) break;
+    ran = true;
   }
   if (touches_.tick(TouchTracker::Clock::now())) ran = true;
   if (!ran && !dirty_) return false;
@@ -128,8 +135,12 @@ bool SdlFrontEnd::pump() {
 
 void SdlFrontEnd::readInput() {
   if (!videoStarted_) return;
+  // A pump of our own, then what it queued: SDL_PollEvent stops at the mark
+  // its last pump left in the queue, and after an event whose handling
+  // blocked (a request) that mark hides what the rider did meanwhile.
+  SDL_PumpEvents();
   SDL_Event e;
-  while (!stopped_ && SDL_PollEvent(&e)) handle(e);
+  while (!stopped_ && SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) handle(e);
 }
 
 int SdlFrontEnd::waitMillis() const {
@@ -157,7 +168,7 @@ void SdlFrontEnd::run() {
     SDL_Event e;
     if (SDL_WaitEventTimeout(&e, waitMillis())) {
       handle(e);
-      while (!stopped_ && SDL_PollEvent(&e)) handle(e);
+      readInput();
     }
   }
   loop.setWakeHandler({});

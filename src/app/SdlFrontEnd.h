@@ -49,9 +49,10 @@ class SdlFrontEnd {
   // Ends `run` after the current pass (main thread, e.g. from a posted task).
   void stop() { stopped_ = true; }
 
-  // One round without waiting: the run loop's due work, the input that
-  // comes meanwhile read between its passes, then a redraw when the screen
-  // may have changed. Answers whether a new frame was presented.
+  // One round without waiting: the input waiting, the run loop's due work
+  // (the posted tasks, then one timer at a time) with the input read again
+  // before each, then a redraw when the screen may have changed. Answers
+  // whether a new frame was presented.
   bool pump();
   // Handles one input event as `run` does (tests and benchmarks feed events).
   void handle(const SDL_Event& event);

@@ -14,13 +14,13 @@ TimeDriver::TimeDriver(bool virtualClock) : virtual_(virtualClock) {
   if (virtual_) platform::RunLoop::main().clock().setVirtual(true);
 }
 
-bool TimeDriver::settle(Seconds limit) {
+bool TimeDriver::settle(std::optional<platform::Clock::Duration> repeatsDueBy, Seconds limit) {
   auto& loop = platform::RunLoop::main();
   const auto deadline = std::chrono::steady_clock::now() + platform::toDuration(limit);
   // What is due now runs once: a repeating timer that falls due again on the
   // way (its action blocked on a slow server as long as its interval) waits
   // for the next command, rather than holding this one for ever.
-  const auto dueBy = loop.now();
+  const auto dueBy = repeatsDueBy.value_or(loop.now());
   while (true) {
     // What is due now, and what that posts, a bounded number of rounds.
     for (int i = 0; i < 1000 && loop.runPass(dueBy); ++i) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 
 #include "platform/core/Clock.h"
 
@@ -22,9 +23,12 @@ class TimeDriver {
   // Told of each step virtual time takes, before the app's timers of the new
   // moment run (a bus-data server's clock follows it this way).
   void setFollower(std::function<void(platform::Seconds)> follower) { follower_ = std::move(follower); }
-  // Runs what is due now. On virtual time it also waits (in real time, up to
-  // `limit`) for busy work threads to come to rest; false when they did not.
-  bool settle(platform::Seconds limit = platform::Seconds(30));
+  // Runs what is due now; a repeating timer only when it was due by
+  // `repeatsDueBy` (default: now). On virtual time it also waits (in real
+  // time, up to `limit`) for busy work threads to come to rest; false when
+  // they did not.
+  bool settle(std::optional<platform::Clock::Duration> repeatsDueBy = std::nullopt,
+              platform::Seconds limit = platform::Seconds(30));
   // Lets `seconds` of the app's time pass; false when, on virtual time, the
   // app's work did not come to rest on the way.
   bool wait(platform::Seconds seconds);

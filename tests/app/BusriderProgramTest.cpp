@@ -258,14 +258,14 @@ TEST_F(BusriderProgramTest, ASlowOrSilentServerHoldsTheScriptNoLongerThanAReques
     double delay;  // seconds the server holds each reply of the live buses
   } cases[] = {{"a delay of 8 s", 8}, {"a delay of 12 s", 12}, {"a server that accepts and never answers", 3600}};
   std::vector<std::unique_ptr<testsupport::BusDataServer>> servers;
-  std::vector<std::unique_ptr<ChildProcess>> watching, ending;
+  std::vector<std::unique_ptr<ChildProcess>> watching, ending, leaving;
   // Every case at once: each takes a minute of real time.
   for (const auto& c : cases) {
     testsupport::BusDataServer::Options options;
     options.faultDelay = platform::Seconds(c.delay);
     servers.push_back(std::make_unique<testsupport::BusDataServer>(options));
     servers.back()->setFault(busdata::Server::kBusesPath, busdata::Fault::Delay);
-    for (const char* run : {"watch", "end"}) {
+    for (const char* run : {"watch", "end", "leave"}) {
       const fs::path dir = dir_ / (std::string(run) + std::to_string(servers.size()));
       fs::create_directories(dir);
       auto e = env(*servers.back());
@@ -276,12 +276,43 @@ TEST_F(BusriderProgramTest, ASlowOrSilentServerHoldsTheScriptNoLongerThanAReques
         child->write("wait 60\nback\n");
         child->closeInput();
         watching.push_back(std::move(child));
+      } else if (std::string(run) == "leave") {
+        // Back at once: the line's first poll blocks the tap, and the next
+        // line comes before any further poll.
+        child->write("back\noutline\n");
+        child->closeInput();
+        leaving.push_back(std::move(child));
       } else {
         ending.push_back(std::move(child));
       }
     }
   }
   const auto start = std::chrono::steady_clock::now();
+  // When each leaving script began its tap and its next line, seen every 20 ms.
+  using Moment = std::optional<std::chrono::steady_clock::time_point>;
+  std::vector<Moment> tapped(std::size(cases)), back(std::size(cases));
+  for (bool all = false; !all && std::chrono::steady_clock::now() - start < 120s;) {
+    all = true;
+    for (size_t i = 0; i < std::size(cases); ++i) {
+      const std::string out = leaving[i]->output();
+      const auto now = std::chrono::steady_clock::now();
+      if (!tapped[i] && out.find("== 10: tap \"S40 SAINT GEORGE FERRY\"") != std::string::npos) tapped[i] = now;
+      if (!back[i] && out.find("== 11: back") != std::string::npos) back[i] = now;
+      all = all && back[i];
+    }
+    std::this_thread::sleep_for(20ms);
+  }
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    SCOPED_TRACE(cases[i].name);
+    ASSERT_TRUE(tapped[i] && back[i]) << leaving[i]->errors() << leaving[i]->output();
+    // One request lasts the delay or the 10-second time-out; a second would
+    // hold the next line at least 16 s.
+    const auto request = std::min(cases[i].delay, 10.0) * 1s;
+    EXPECT_GE(*back[i] - *tapped[i], request - 1s);
+    EXPECT_LT(*back[i] - *tapped[i], request + 5s) << "the next line waited for a second request";
+    ASSERT_EQ(leaving[i]->wait(60s), 0) << leaving[i]->errors();
+    EXPECT_NE(after(leaving[i]->output(), "outline").find("SearchBar"), std::string::npos) << leaving[i]->output();
+  }
   for (size_t i = 0; i < std::size(cases); ++i) {
     SCOPED_TRACE(cases[i].name);
     // The line is open and polls; SIGTERM comes while the script waits for its next line.
@@ -455,86 +486,126 @@ class Xvfb {
   std::string display_;
 };
 
-TEST_F(BusriderProgramTest, UnderXvfbClicksAndKeysReachTheScreenThroughTheRealWindow) {
-  if (system("command -v Xvfb >/dev/null 2>&1") != 0) GTEST_SKIP() << "Xvfb is not installed (scripts/install-deps)";
-  Xvfb x;
-  ASSERT_FALSE(x.display().empty()) << "Xvfb did not start";
-  testsupport::BusDataServer server;
-  auto e = env(server);
-  e["DISPLAY"] = x.display();
-  // Xvfb has no graphics card: SDL's own software renderer draws, rather than
-  // a GL driver loaded at run time. SDL also loads the X11 and session-bus
-  // libraries at run time and unloads them when it quits, so the leak checker
-  // of sanitizer builds cannot name what they keep for the process: this run
-  // checks memory errors only (the script runs above check leaks too).
-  e["SDL_RENDER_DRIVER"] = "software";
-  e["LSAN_OPTIONS"] = "detect_leaks=0";
-  const fs::path shots = dir_ / "shots";
-  ChildProcess run(program_, {"--scale", "1", "--screenshots", shots.string()}, e, dir_);
+// The program in a window on an Xvfb display of its own, driven by real
+// clicks and keys. F12 comes after the events sent before it, so the
+// screenshot shows what they did; the program says when both files are
+// written.
+class WindowRun {
+ public:
+  WindowRun(const fs::path& program, std::map<std::string, std::string> env, const fs::path& dir)
+      : shots_(dir / "shots") {
+    if (display().empty()) return;
+    env["DISPLAY"] = display();
+    // Xvfb has no graphics card: SDL's own software renderer draws, rather
+    // than a GL driver loaded at run time. SDL also loads the X11 and
+    // session-bus libraries at run time and unloads them when it quits, so
+    // the leak checker of sanitizer builds cannot name what they keep for
+    // the process: a window run checks memory errors only (the script runs
+    // check leaks too).
+    env["SDL_RENDER_DRIVER"] = "software";
+    env["LSAN_OPTIONS"] = "detect_leaks=0";
+    fs::remove_all(shots_);
+    run_.emplace(program, std::vector<std::string>{"--scale", "1", "--screenshots", shots_.string()}, env, dir);
+    x11_.emplace(display());
+    for (int i = 0; i < 600 && run_->running() && !x11_->findWindow("busrider"); ++i)
+      std::this_thread::sleep_for(100ms);
+    shown_ = x11_->findWindow("busrider");
+  }
+  const std::string& display() const { return xvfb_.display(); }
+  // The window is on the display.
+  bool shown() const { return shown_; }
+  ChildProcess& run() { return *run_; }
+  XClient& x11() { return *x11_; }
+  const fs::path& shots() const { return shots_; }
+  int shotCount() const { return shot_; }
 
-  XClient x11(x.display());
-  ASSERT_TRUE(x11.connected());
-  for (int i = 0; i < 600 && run.running() && !x11.findWindow("busrider"); ++i) std::this_thread::sleep_for(100ms);
-  ASSERT_TRUE(x11.findWindow("busrider")) << run.errors() << run.output();
-  EXPECT_EQ(x11.width(), 320);
-  EXPECT_EQ(x11.height(), 568);
-
-  // F12 comes after the events sent before it, so the screenshot shows
-  // what they did; the program says when both files are written.
-  int shot = 0;
-  auto screenshot = [&] {
-    x11.key("F12");
-    const fs::path text = shots / ("busrider-" + std::to_string(++shot) + ".txt");
-    EXPECT_TRUE(run.waitForOutput("(outline in " + text.string() + ")", 60s)) << run.errors();
+  // Sends F12; answers the number of its screenshot.
+  int pressF12() {
+    x11_->key("F12");
+    return ++shot_;
+  }
+  // Sends F12 and answers the outline written beside the screenshot.
+  std::string screenshot() { return outlineOf(pressF12()); }
+  // The outline of screenshot `n`, once the program says it is written.
+  std::string outlineOf(int n) {
+    const fs::path text = shots_ / ("busrider-" + std::to_string(n) + ".txt");
+    EXPECT_TRUE(run_->waitForOutput("(outline in " + text.string() + ")", 60s)) << run_->errors();
     std::ifstream in(text);
     return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  };
-  // Work threads finish in their own time: look again until the screen shows
-  // `text` (or no longer shows it).
-  auto screenUntil = [&](const std::string& text, bool shown) {
+  }
+  // Work threads finish in their own time: looks again until the screen
+  // shows `text` (or no longer shows it).
+  std::string screenUntil(const std::string& text, bool shown) {
     std::string screen = screenshot();
     for (int i = 0; i < 100 && (screen.find(text) != std::string::npos) != shown; ++i) {
       std::this_thread::sleep_for(100ms);
       screen = screenshot();
     }
     return screen;
-  };
-  auto screenWith = [&](const std::string& text) { return screenUntil(text, true); };
+  }
+  std::string screenWith(const std::string& text) { return screenUntil(text, true); }
 
-  // The home screen of a first start, once its start-up work is done (its
-  // overlay gone); the city button opens the city choice.
-  const std::string home = screenUntil("ProgressHUD", false);
-  ASSERT_NE(home.find("Button (8,7,76,30) \"选择城市\""), std::string::npos) << home << run.errors();
-  ASSERT_EQ(home.find("ProgressHUD"), std::string::npos) << home;
-  x11.click(46, 42);
-  const std::string city = screenshot();
-  ASSERT_NE(city.find("\"当前城市\""), std::string::npos) << city;
-  // The current-city segment brings up the picker; 完成 on its toolbar
-  // chooses the city and its stop table downloads; Escape goes home.
-  x11.click(230, 222);
-  EXPECT_NE(screenshot().find("Toolbar (0,258,320,30)"), std::string::npos);
-  x11.click(290, 337);
-  EXPECT_NE(screenWith("[Staten Island]").find("[Staten Island]"), std::string::npos);
-  x11.key("Escape");
-  const std::string chosen = screenWith("\"公交资讯\"");
-  ASSERT_NE(chosen.find("\"Staten Island\""), std::string::npos) << chosen;
+  // From a first start to the line search with "S40" typed: the city
+  // chosen on the city screen (its stop table downloads), the bus entry of
+  // the home screen's grid, the search bar clicked, S40 typed with a typo
+  // mended by Backspace. Answers the screen then.
+  std::string searchS40() {
+    // The home screen of a first start, once its start-up work is done (its
+    // overlay gone); the city button opens the city choice.
+    const std::string home = screenUntil("ProgressHUD", false);
+    EXPECT_NE(home.find("Button (8,7,76,30) \"选择城市\""), std::string::npos) << home << run_->errors();
+    EXPECT_EQ(home.find("ProgressHUD"), std::string::npos) << home;
+    x11_->click(46, 42);
+    const std::string city = screenshot();
+    EXPECT_NE(city.find("\"当前城市\""), std::string::npos) << city;
+    // The current-city segment brings up the picker; 完成 on its toolbar
+    // chooses the city and its stop table downloads; Escape goes home.
+    x11_->click(230, 222);
+    EXPECT_NE(screenshot().find("Toolbar (0,258,320,30)"), std::string::npos);
+    x11_->click(290, 337);
+    EXPECT_NE(screenWith("[Staten Island]").find("[Staten Island]"), std::string::npos);
+    x11_->key("Escape");
+    const std::string chosen = screenWith("\"公交资讯\"");
+    EXPECT_NE(chosen.find("\"Staten Island\""), std::string::npos) << chosen;
+    x11_->click(60, 366);
+    x11_->click(100, 86);
+    x11_->key("s", true);
+    x11_->key("4");
+    x11_->key("9");
+    x11_->key("BackSpace");
+    x11_->key("0");
+    return screenshot();
+  }
+  // A click on the second result of the S40 search: S40 SAINT GEORGE FERRY.
+  void clickS40() { x11_->click(160, 64 + 16 + 44 + 22); }
 
-  // The bus entry of the grid opens the search; click the search bar, type
-  // S40 with a typo mended by Backspace.
-  x11.click(60, 366);
-  x11.click(100, 86);
-  x11.key("s", true);
-  x11.key("4");
-  x11.key("9");
-  x11.key("BackSpace");
-  x11.key("0");
-  const std::string typed = screenshot();
+ private:
+  Xvfb xvfb_;
+  fs::path shots_;
+  std::optional<ChildProcess> run_;
+  std::optional<XClient> x11_;
+  bool shown_ = false;
+  int shot_ = 0;
+};
+
+TEST_F(BusriderProgramTest, UnderXvfbClicksAndKeysReachTheScreenThroughTheRealWindow) {
+  if (system("command -v Xvfb >/dev/null 2>&1") != 0) GTEST_SKIP() << "Xvfb is not installed (scripts/install-deps)";
+  testsupport::BusDataServer server;
+  WindowRun window(program_, env(server), dir_);
+  ASSERT_FALSE(window.display().empty()) << "Xvfb did not start";
+  ASSERT_TRUE(window.shown()) << window.run().errors() << window.run().output();
+  auto& x11 = window.x11();
+  auto& run = window.run();
+  EXPECT_EQ(x11.width(), 320);
+  EXPECT_EQ(x11.height(), 568);
+
+  const std::string typed = window.searchS40();
   EXPECT_NE(typed.find("SearchBar (0,0,320,44) \"S40\""), std::string::npos) << typed;
   EXPECT_NE(typed.find("S40 SAINT GEORGE FERRY/RAMP D"), std::string::npos) << typed;
 
   // What the window shows is the screenshot's picture (at half its size),
   // once the frame after those keys is presented.
-  auto saved = platform::Image::fromFile(shots / ("busrider-" + std::to_string(shot) + ".png"));
+  auto saved = platform::Image::fromFile(window.shots() / ("busrider-" + std::to_string(window.shotCount()) + ".png"));
   ASSERT_TRUE(saved);
   auto matching = [&] {
     const auto shown = x11.pixels();
@@ -556,17 +627,76 @@ TEST_F(BusriderProgramTest, UnderXvfbClicksAndKeysReachTheScreenThroughTheRealWi
 
   // A click on the second result opens the line; Escape comes back to the
   // line search, whose history now holds that line.
-  x11.click(160, 64 + 16 + 44 + 22);
-  const std::string line = screenshot();
+  window.clickS40();
+  const std::string line = window.screenshot();
   EXPECT_EQ(line.find("SearchBar"), std::string::npos) << line;
   x11.key("Escape");
-  const std::string back = screenshot();
+  const std::string back = window.screenshot();
   EXPECT_NE(back.find("SearchBar (0,0,320,44) \"请输入公交线路\""), std::string::npos) << back;
   EXPECT_NE(back.find("Label (15,0,257,44) \"S40 SAINT GEORGE FERRY/RAMP D"), std::string::npos) << back;
 
   run.signal(SIGINT);
   EXPECT_EQ(run.wait(60s), 0) << run.errors();
   EXPECT_NE(run.errors().find("busrider: SIGINT, ending"), std::string::npos) << run.errors();
+}
+
+// A line opened on a silent or slow live-bus server: the poll made as the
+// line opens holds the window for one request (the main thread waits for
+// it), and what the rider did meanwhile (F12, Escape, closing the window)
+// takes effect as soon as that request ends, before any further poll.
+TEST_F(BusriderProgramTest, UnderXvfbKeysPressedDuringAPollActBeforeTheNextPoll) {
+  if (system("command -v Xvfb >/dev/null 2>&1") != 0) GTEST_SKIP() << "Xvfb is not installed (scripts/install-deps)";
+  struct Case {
+    const char* name;
+    double delay;      // seconds the server holds each reply of the live buses
+    bool closeWindow;  // the app ends by its window's close button, else by SIGTERM
+  } cases[] = {{"a server that never answers", 86400, true}, {"a delay of 8 s", 8, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    testsupport::BusDataServer::Options options;
+    options.faultDelay = platform::Seconds(c.delay);
+    testsupport::BusDataServer server(options);
+    const fs::path dir = dir_ / std::to_string(&c - cases);
+    fs::create_directories(dir);
+    auto e = env(server);
+    e["BUSRIDER_HOME"] = (dir / "home").string();
+    WindowRun window(program_, e, dir);
+    ASSERT_TRUE(window.shown()) << window.run().errors() << window.run().output();
+    EXPECT_NE(window.searchS40().find("S40 SAINT GEORGE FERRY/RAMP D"), std::string::npos);
+    server.setFault(busdata::Server::kBusesPath, busdata::Fault::Delay);
+
+    // One request lasts the delay or the 10-second time-out; a second
+    // would take the window past 16 s.
+    const auto request = std::min(c.delay, 10.0) * 1s;
+    const auto clicked = std::chrono::steady_clock::now();
+    window.clickS40();
+    std::this_thread::sleep_for(1500ms);
+    const int first = window.pressF12();
+    window.x11().key("Escape");
+    const std::string line = window.outlineOf(first);
+    const auto shot = std::chrono::steady_clock::now() - clicked;
+    EXPECT_NE(line.find("\"S40（上下行）\""), std::string::npos) << "F12 came while the line was open: " << line;
+    const std::string back = window.screenshot();
+    const auto left = std::chrono::steady_clock::now() - clicked;
+    EXPECT_NE(back.find("SearchBar (0,0,320,44) \"请输入公交线路\""), std::string::npos) << back;
+    EXPECT_GE(shot, request - 1s);
+    EXPECT_LT(shot, request + 6s) << "the screenshot waited for a second request";
+    EXPECT_LT(left, request + 6s) << "Escape waited for a second request";
+    EXPECT_EQ(server.count(busdata::Server::kBusesPath), 1);
+
+    // Opened again and the window closed (or SIGTERM sent) during the poll:
+    // the program ends once that request is over.
+    window.clickS40();
+    std::this_thread::sleep_for(1500ms);
+    const auto closing = std::chrono::steady_clock::now();
+    if (c.closeWindow)
+      window.x11().close();
+    else
+      window.run().signal(SIGTERM);
+    EXPECT_EQ(window.run().wait(60s), 0) << window.run().errors();
+    EXPECT_LT(std::chrono::steady_clock::now() - closing, request + 6s) << "the end waited for a second request";
+    EXPECT_EQ(server.count(busdata::Server::kBusesPath), 2);
+  }
 }
 
 }  // namespace

@@ -66,6 +66,19 @@ void XClient::key(const std::string& name, bool shift) {
   XFlush(display_);
 }
 
+void XClient::close() {
+  // What a window manager sends for the close button of the title bar.
+  XEvent e{};
+  e.xclient.type = ClientMessage;
+  e.xclient.window = window_;
+  e.xclient.message_type = XInternAtom(display_, "WM_PROTOCOLS", False);
+  e.xclient.format = 32;
+  e.xclient.data.l[0] = long(XInternAtom(display_, "WM_DELETE_WINDOW", False));
+  e.xclient.data.l[1] = CurrentTime;
+  XSendEvent(display_, window_, False, NoEventMask, &e);
+  XFlush(display_);
+}
+
 std::vector<uint32_t> XClient::pixels() {
   std::vector<uint32_t> out;
   XImage* image = XGetImage(display_, window_, 0, 0, unsigned(width_), unsigned(height_), AllPlanes, ZPixmap);

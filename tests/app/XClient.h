@@ -25,6 +25,8 @@ class XClient {
   void click(int x, int y);
   // A key by its X name ("s", "4", "BackSpace", "Escape", "F12").
   void key(const std::string& name, bool shift = false);
+  // Asks the window to close, as its title bar's close button does.
+  void close();
   // The window's pixels as 0xRRGGBB, row by row.
   std::vector<uint32_t> pixels();
 

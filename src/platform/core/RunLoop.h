@@ -51,7 +51,8 @@ class RunLoop {
   // once, and a timer that keeps falling due (its action blocks as long as
   // its interval) waits for the next round instead of holding the
   // front-end. A front-end that reads input between passes fires one timer
-  // a pass: each may block for a whole request. Returns whether anything ran.
+  // a pass, or none (the queued tasks alone): each task or timer may block
+  // for a whole request. Returns whether anything ran.
   bool runPass(Clock::Duration repeatsDueBy, size_t maxTimers = SIZE_MAX);
   // Runs until `done()` holds or `timeout` of real time has passed.
   bool runUntil(const std::function<bool()>& done, Seconds timeout = Seconds(10));
