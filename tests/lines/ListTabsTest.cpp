@@ -208,8 +208,10 @@ TEST_F(ListTabsTest, BusRowsFollowThePollAndAReusedRowLosesItsButton) {
   auto& table = *b->_tableResult;
   EXPECT_EQ(table.numberOfRowsInSection(0), 0);
   container_->_onIndex = 5;
-  poll({bus(301, 0, 2), bus(302, 0, 8)});
-  ASSERT_EQ(table.numberOfRowsInSection(0), 2);
+  // The third bus is reported past the line's last stop.
+  poll({bus(301, 0, 2), bus(302, 0, 8), bus(305, 0, 11)});
+  ASSERT_EQ(table.numberOfRowsInSection(0), 3);
+  EXPECT_EQ(rowTexts(*table.cellForRowAtIndexPath({0, 2})).back(), "0站,100米");
   auto first = table.cellForRowAtIndexPath({0, 0});
   ASSERT_TRUE(first);
   EXPECT_TRUE(first->accessoryView()) << "stop 5 lies ahead of the first bus";
