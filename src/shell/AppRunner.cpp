@@ -2,9 +2,9 @@
 
 #include "data/CityManager.h"
 #include "data/ConstData.h"
+#include "data/ProgramEnd.h"
 #include "lines/LineScreens.h"
 #include "platform/core/NotificationCenter.h"
-#include "platform/core/Thread.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Presentation.h"
 #include "platform/ui/ScreenRegistry.h"
@@ -49,7 +49,7 @@ std::shared_ptr<rootViewController> AppRunner::homeScreen() const {
 bool AppRunner::shutdown(platform::Seconds timeout) {
   application_->terminate();
   platform::NotificationCenter::defaultCenter().removeObserver(delegate_.get());
-  return platform::Thread::waitForAll(timeout);
+  return data::ProgramEnd::stopWork(timeout);
 }
 
 }  // namespace shell
