@@ -90,6 +90,12 @@ class RealShapedCityTest : public testsupport::DataTest {
                         std::to_string(*l.sxx));
     return found;
   }
+  // The findings of a new start whose store read its indexes on a thread of its own.
+  static std::vector<std::string> findingsOfANewStart() {
+    CityManager::resetInstance();
+    EXPECT_TRUE(CityManager::getInstance()->getDBHelper()->searchIndexes().stops);
+    return findings();
+  }
 
   static std::filesystem::path* dir_;
   static testsupport::RealShapedCity* city_;
@@ -258,9 +264,7 @@ TEST_F(RealShapedCityTest, ANewStartFindsTheSameNamesAndLines) {
 // a stop, in the same order, as a reading left alone (which the tests above
 // hold to the plain tables).
 TEST_F(RealShapedCityTest, AReadingThatGivesWayToOtherStatementsFindsTheSame) {
-  CityManager::resetInstance();
-  ASSERT_TRUE(CityManager::getInstance()->getDBHelper()->searchIndexes().stops);
-  const auto alone = findings();
+  const auto alone = findingsOfANewStart();
   ASSERT_FALSE(alone.empty());
 
   CityManager::resetInstance();
@@ -285,9 +289,7 @@ TEST_F(RealShapedCityTest, AReadingThatGivesWayToOtherStatementsFindsTheSame) {
 // opens, and the update reads the reply where it runs: the searches find the
 // same as after the readings on threads of their own.
 TEST_F(RealShapedCityTest, WithoutAThreadTheReadingsRunWhereTheyAreAskedForAndFindTheSame) {
-  CityManager::resetInstance();
-  ASSERT_TRUE(CityManager::getInstance()->getDBHelper()->searchIndexes().stops);
-  const auto threaded = findings();
+  const auto threaded = findingsOfANewStart();
   ASSERT_FALSE(threaded.empty());
 
   CityManager::resetInstance();
