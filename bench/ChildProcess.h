@@ -7,6 +7,8 @@
 #include <optional>
 #include <string>
 
+#include "data/ProgramEnd.h"
+
 extern char** environ;
 
 namespace bench {
@@ -34,5 +36,10 @@ inline std::optional<std::string> runChild(char* argv[]) {
   if (rc != 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return std::nullopt;
   return text;
 }
+
+// The status a measuring child ends with, given what its measurement
+// returned: its work threads are stopped and waited for first (the store may
+// still be reading its indexes), and a child that cannot end them fails.
+inline int endChild(int status) { return data::ProgramEnd::stopWork() ? status : 1; }
 
 }  // namespace bench

@@ -381,7 +381,8 @@ BENCHMARK(BM_BusListRoundTrip)->Arg(kBigCity)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv) {
   BenchCity::findSharedData();
-  if (argc == 4 && std::strcmp(argv[1], kPeakMemoryChild) == 0) return updatePeakMemoryChild(argv[2], argv[3]);
+  if (argc == 4 && std::strcmp(argv[1], kPeakMemoryChild) == 0)
+    return bench::endChild(updatePeakMemoryChild(argv[2], argv[3]));
   platform::ConsoleCapture quiet;
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;

@@ -325,7 +325,7 @@ int main(int argc, char** argv) {
   BenchCity::findSharedData();
   if (argc == 4 && std::strcmp(argv[1], kOpenContainerChild) == 0) {
     platform::ConsoleCapture quiet;
-    return openSearchContainerChild(argv[2], argv[3]);
+    return bench::endChild(openSearchContainerChild(argv[2], argv[3]));
   }
   platform::ConsoleCapture quiet;
   benchmark::Initialize(&argc, argv);

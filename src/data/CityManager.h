@@ -25,7 +25,8 @@ namespace data {
 // adverts. It owns the one DBHelper through which every other manager reaches
 // the database.
 //
-// One instance per process (`getInstance`), kept for the life of the process.
+// One instance per process (`getInstance`), kept for the life of the process
+// until its end drops it (ProgramEnd).
 // Called from the main thread and from the city update threads: its fields
 // sit behind a mutex and are handed out as copies, and the stop-table update
 // holds its own lock for its whole length, so two updates never overlap (a
@@ -38,7 +39,8 @@ class CityManager {
   static constexpr const char* kMenuPath = "/VavaZerovi/docManage/DocManage!jsonModule.action";
 
   static std::shared_ptr<CityManager> getInstance();
-  // Drops the instance so that the next getInstance makes a new one (tests).
+  // Drops the instance so that the next getInstance makes a new one (tests,
+  // the end of a program).
   static void resetInstance();
 
   // City directory: first endpoint, then the second when the first has no

@@ -1,13 +1,10 @@
 #include "shell/AppRunner.h"
 
-#include <chrono>
-
 #include "data/CityManager.h"
 #include "data/ConstData.h"
+#include "data/ProgramEnd.h"
 #include "lines/LineScreens.h"
 #include "platform/core/NotificationCenter.h"
-#include "platform/core/RunLoop.h"
-#include "platform/core/Thread.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Presentation.h"
 #include "platform/ui/ScreenRegistry.h"
@@ -52,14 +49,7 @@ std::shared_ptr<rootViewController> AppRunner::homeScreen() const {
 bool AppRunner::shutdown(platform::Seconds timeout) {
   application_->terminate();
   platform::NotificationCenter::defaultCenter().removeObserver(delegate_.get());
-  auto& loop = platform::RunLoop::main();
-  const auto deadline =
-      std::chrono::steady_clock::now() + std::chrono::duration_cast<std::chrono::nanoseconds>(timeout);
-  while (platform::Thread::running() > 0 && std::chrono::steady_clock::now() < deadline) {
-    loop.runOnce(platform::Seconds(0.01));
-    if (loop.clock().isVirtual()) loop.advance(platform::Seconds(0.5));
-  }
-  return platform::Thread::running() == 0;
+  return data::ProgramEnd::stopWork(timeout);
 }
 
 }  // namespace shell

@@ -15,9 +15,9 @@ namespace shell {
 // Starts the whole app as the platform would: every screen registered, the
 // application object made with an AppDelegate, the launch run (window, first
 // screen, launch sequence), and at the end a clean stop: the app terminated
-// (user defaults written) and its work threads waited for. For a program's
-// main function (which then drives the run loop or a front-end) and for tests.
-// Main thread; owns the application object.
+// (user defaults written), its city manager dropped and its work threads
+// waited for. For a program's main function (which then drives the run loop
+// or a front-end) and for tests. Main thread; owns the application object.
 class AppRunner {
  public:
   // Registers the screens of every folder with the screen registry.
@@ -35,8 +35,9 @@ class AppRunner {
 
   // Runs the launch; false when it could not start.
   bool launch();
-  // Terminates and waits, running the main loop, up to `timeout` for the
-  // work threads to end (moving a virtual clock along); false when some are
+  // Terminates and stops the work (data::ProgramEnd): the city manager
+  // dropped and the work threads waited for up to `timeout`, the main loop
+  // running and a virtual clock moving along meanwhile; false when some are
   // still running.
   bool shutdown(platform::Seconds timeout = platform::Seconds(60));
 

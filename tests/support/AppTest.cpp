@@ -71,14 +71,8 @@ bool AppTest::runUntil(const std::function<bool()>& done, platform::Seconds time
 }
 
 void AppTest::waitForThreads() {
-  // A work thread may sleep on the virtual clock: keep moving it while waiting.
-  auto& loop = platform::RunLoop::main();
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-  while (platform::Thread::running() > 0 && std::chrono::steady_clock::now() < deadline) {
-    loop.runOnce(platform::Seconds(0.005));
-    if (loop.clock().isVirtual()) loop.advance(platform::Seconds(1));
-  }
-  EXPECT_EQ(platform::Thread::running(), 0) << "work threads still running";
+  // A work thread may sleep on the virtual clock: it moves along meanwhile.
+  EXPECT_TRUE(platform::Thread::waitForAll(platform::Seconds(60))) << "work threads still running";
 }
 
 }  // namespace testsupport

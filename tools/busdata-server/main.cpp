@@ -34,6 +34,9 @@ int main(int argc, char** argv) {
   sigaddset(&stopSignals, SIGTERM);
   pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
 
+  // Every return below stops the server as `server` goes: its listener
+  // threads and their request threads end (a reply held by a delay is woken)
+  // and are joined before main returns.
   std::unique_ptr<busdata::Server> server;
   try {
     server = std::make_unique<busdata::Server>(cl->options);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/core/BoundedQueue.h"
+#include "platform/core/Thread.h"
 
 namespace data {
 namespace {
@@ -133,9 +134,8 @@ class Lane {
   Lane& operator=(const Lane&) = delete;
   ~Lane() { stop(); }
   // Throws std::system_error when no thread is to be had.
-  template <class F>
-  void start(F&& body) {
-    thread_ = std::thread(std::forward<F>(body));
+  void start(const std::string& name, std::function<void()> body) {
+    thread_ = platform::Thread::startJoinable(name, std::move(body));
   }
   // Waits until the thread has done all its work.
   void join() {
@@ -165,7 +165,7 @@ std::optional<size_t> StopTableReadAhead::read(std::string_view body, StopTableR
   Lane reader(toSink), beside(toAlongside);
   try {
     if (alongside) {
-      beside.start([&] {
+      beside.start("stopTableAlongside", [&] {
         try {
           deliverAll(toAlongside, *alongside);
           if (readToTheEnd) alongside->finished();
@@ -175,7 +175,7 @@ std::optional<size_t> StopTableReadAhead::read(std::string_view body, StopTableR
         }
       });
     }
-    reader.start([&] {
+    reader.start("stopTableReader", [&] {
       try {
         std::vector<Batches*> queues{&toSink};
         if (alongside) queues.push_back(&toAlongside);

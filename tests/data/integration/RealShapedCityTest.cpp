@@ -24,6 +24,7 @@
 #include "data/StationManager.h"
 #include "data/store/DBTables.h"
 #include "platform/core/AppFolders.h"
+#include "platform/core/Thread.h"
 #include "platform/sql/Statement.h"
 
 using data::CityManager;
@@ -69,6 +70,31 @@ class RealShapedCityTest : public testsupport::DataTest {
 
   std::vector<std::string> rows(const std::string& sql, const std::optional<std::string>& param = std::nullopt) {
     return testsupport::rowTexts(*db(), sql, param);
+  }
+  // What the searches find for a few typed texts, and the lines through
+  // every eleventh stop name.
+  static std::vector<std::string> findings() {
+    data::StationManager stations;
+    data::LineManager lines;
+    std::vector<std::string> found;
+    for (const std::string text : {"", "RICH", "_ICH", "(M)", "%", "AV/"}) {
+      for (const auto& name : stations.queryStations(text)) found.push_back(text + " station " + name);
+      for (const auto& line : lines.queryLines(text))
+        found.push_back(text + " line " + std::to_string(line.lineCode.value_or(-1)) + "|" +
+                        line.lineName.value_or("NULL") + "|" + std::to_string(line.sxx.value_or(-1)));
+    }
+    const auto names = stations.queryStations("");
+    for (size_t i = 0; i < names.size(); i += 11)
+      for (const auto& l : stations.getStationLines(names[i]))
+        found.push_back(names[i] + " through " + std::to_string(*l.lineCode) + "|" + *l.lineName + "|" +
+                        std::to_string(*l.sxx));
+    return found;
+  }
+  // The findings of a new start whose store read its indexes on a thread of its own.
+  static std::vector<std::string> findingsOfANewStart() {
+    CityManager::resetInstance();
+    EXPECT_TRUE(CityManager::getInstance()->getDBHelper()->searchIndexes().stops);
+    return findings();
   }
 
   static std::filesystem::path* dir_;
@@ -238,27 +264,7 @@ TEST_F(RealShapedCityTest, ANewStartFindsTheSameNamesAndLines) {
 // a stop, in the same order, as a reading left alone (which the tests above
 // hold to the plain tables).
 TEST_F(RealShapedCityTest, AReadingThatGivesWayToOtherStatementsFindsTheSame) {
-  const std::vector<std::string> texts = {"", "RICH", "_ICH", "(M)", "%", "AV/"};
-  auto findings = [&texts] {
-    data::StationManager stations;
-    data::LineManager lines;
-    std::vector<std::string> found;
-    for (const auto& text : texts) {
-      for (const auto& name : stations.queryStations(text)) found.push_back(text + " station " + name);
-      for (const auto& line : lines.queryLines(text))
-        found.push_back(text + " line " + std::to_string(line.lineCode.value_or(-1)) + "|" +
-                        line.lineName.value_or("NULL") + "|" + std::to_string(line.sxx.value_or(-1)));
-    }
-    const auto names = stations.queryStations("");
-    for (size_t i = 0; i < names.size(); i += 11)
-      for (const auto& l : stations.getStationLines(names[i]))
-        found.push_back(names[i] + " through " + std::to_string(*l.lineCode) + "|" + *l.lineName + "|" +
-                        std::to_string(*l.sxx));
-    return found;
-  };
-  CityManager::resetInstance();
-  ASSERT_TRUE(CityManager::getInstance()->getDBHelper()->searchIndexes().stops);
-  const auto alone = findings();
+  const auto alone = findingsOfANewStart();
   ASSERT_FALSE(alone.empty());
 
   CityManager::resetInstance();
@@ -277,4 +283,24 @@ TEST_F(RealShapedCityTest, AReadingThatGivesWayToOtherStatementsFindsTheSame) {
   ASSERT_TRUE(indexed);
   EXPECT_GT(asked, 0);
   EXPECT_EQ(findings(), alone);
+}
+
+// Without a thread to be had the store reads its indexes at open where it
+// opens, and the update reads the reply where it runs: the searches find the
+// same as after the readings on threads of their own.
+TEST_F(RealShapedCityTest, WithoutAThreadTheReadingsRunWhereTheyAreAskedForAndFindTheSame) {
+  const auto threaded = findingsOfANewStart();
+  ASSERT_FALSE(threaded.empty());
+
+  CityManager::resetInstance();
+  platform::ThreadStartLimit none(0);
+  auto store = CityManager::getInstance()->getDBHelper();
+  EXPECT_EQ(platform::Thread::running(), 0) << "nothing left to read";
+  ASSERT_TRUE(store->searchIndexes().stops);
+  EXPECT_EQ(findings(), threaded);
+
+  db()->exec("DELETE FROM ZD_Ver");  // the next update stores the table again
+  ASSERT_TRUE(CityManager::getInstance()->updateCityServer(false));
+  EXPECT_EQ(server_->count(busdata::Server::kStopsPath), 2);
+  EXPECT_EQ(findings(), threaded);
 }

@@ -17,6 +17,7 @@
 #include "AppTest.h"
 #include "RealShapedCity.h"
 #include "platform/core/AppFolders.h"
+#include "platform/core/Thread.h"
 
 using data::StopRow;
 using data::StopTableReadAhead;
@@ -73,13 +74,12 @@ std::string stops(int n, const std::string& prefix) {
 }
 std::string readFile(const std::filesystem::path& p) { return platform::AppFolders::readFile(p).value_or(""); }
 
-}  // namespace
-
-TEST(StopTableReadAheadTest, BothSinksHearWhatThePlainReadingTellsEachOnItsOwnThread) {
-  const auto dir = testsupport::makeTempDir("busrider-readahead-");
+// Replies of every shape, over one batch and many, and a real-shaped city
+// (whose files are written into `dir`).
+std::vector<std::pair<const char*, std::string>> replies(const std::filesystem::path& dir) {
   const auto city = testsupport::RealShapedCity::write(dir, 2);
   const std::string incomplete = R"({"ZDNAME":"X","ZD":1,"JD":"0","WD":"0","XL":"K","SXX":"0"})";
-  const std::vector<std::pair<const char*, std::string>> cases = {
+  return {
       {"empty list", R"({"list":[]})"},
       {"not JSON", "{"},
       {"no list", R"({"other":[1]})"},
@@ -95,6 +95,13 @@ TEST(StopTableReadAheadTest, BothSinksHearWhatThePlainReadingTellsEachOnItsOwnTh
       {"bad UTF-8 at the end", R"({"list":[)" + stops(4000, "S") + "]}\xff"},
       {"a real-shaped city", readFile(city.stopsFile)},
   };
+}
+
+}  // namespace
+
+TEST(StopTableReadAheadTest, BothSinksHearWhatThePlainReadingTellsEachOnItsOwnThread) {
+  const auto dir = testsupport::makeTempDir("busrider-readahead-");
+  const auto cases = replies(dir);
   for (const auto& [label, body] : cases) {
     SCOPED_TRACE(label);
     Recorder plain, sink, alongside;
@@ -110,6 +117,38 @@ TEST(StopTableReadAheadTest, BothSinksHearWhatThePlainReadingTellsEachOnItsOwnTh
     Recorder alone;
     EXPECT_EQ(StopTableReadAhead::read(body, alone), expected);
     EXPECT_EQ(alone.calls, plain.calls);
+  }
+  std::filesystem::remove_all(dir);
+}
+
+// Without a thread to be had for the reading (none at all, or only the one
+// for the sink alongside) the calling thread reads: both sinks still hear
+// every call of the plain reading, in order.
+TEST(StopTableReadAheadTest, WithoutAThreadForTheReadingTheCallingThreadReadsForBothSinks) {
+  const auto dir = testsupport::makeTempDir("busrider-readahead-");
+  const auto cases = replies(dir);
+  struct Limit {
+    const char* name;
+    int threads;
+    bool alongside;
+  } limits[] = {{"no thread, one sink", 0, false},
+                {"no thread, a sink alongside", 0, true},
+                {"a thread only for the sink alongside", 1, true}};
+  for (const auto& limit : limits) {
+    for (const auto& [label, body] : cases) {
+      SCOPED_TRACE(std::string(limit.name) + ": " + label);
+      Recorder plain, sink, alongside;
+      const auto expected = StopTableReader::read(body, plain);
+      {
+        platform::ThreadStartLimit threads(limit.threads);
+        EXPECT_EQ(StopTableReadAhead::read(body, sink, limit.alongside ? &alongside : nullptr), expected);
+      }
+      EXPECT_EQ(sink.calls, plain.calls);
+      EXPECT_TRUE(sink.threads.empty() || sink.threads == std::set{std::this_thread::get_id()});
+      if (!limit.alongside) continue;
+      EXPECT_EQ(alongside.calls, plain.calls);
+      EXPECT_TRUE(alongside.threads.empty() || alongside.threads == std::set{std::this_thread::get_id()});
+    }
   }
   std::filesystem::remove_all(dir);
 }
