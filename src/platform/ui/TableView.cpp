@@ -1,6 +1,7 @@
 #include "platform/ui/TableView.h"
 
 #include <algorithm>
+#include <ranges>
 
 #include "platform/core/Console.h"
 #include "platform/core/ThreadCheck.h"
@@ -101,6 +102,8 @@ void TableView::reloadStructure() {
   for (int s = 0; s < sections; ++s) {
     Section sec;
     const int rows = std::max(0, ds->tableView_numberOfRowsInSection(*this, s));
+    sec.rowTops.reserve(static_cast<size_t>(rows));
+    sec.rowHeights.reserve(static_cast<size_t>(rows));
     sec.title = ds->tableView_titleForHeaderInSection(*this, s);
     std::optional<double> hh = d ? d->tableView_heightForHeaderInSection(*this, s) : std::nullopt;
     sec.headerHeight = std::max(
@@ -215,7 +218,17 @@ void TableView::showCells(int s, const Rect& visibleRect, TableViewDataSource* d
   const auto separator =
       separatorStyle_ == TableViewCellSeparatorStyle::None ? std::nullopt : std::optional<Color>(separatorColor_);
   const auto& sec = sections_[static_cast<size_t>(s)];
-  for (int r = 0; r < static_cast<int>(sec.rowTops.size()); ++r) {
+  // Rows lie one below the other, so those that reach into the visible rect
+  // lie between the last that ends above it and the first that starts below
+  // it: a list of tens of thousands of rows builds the few on show without
+  // looking at the others.
+  const auto rows = std::views::iota(size_t{0}, sec.rowTops.size());
+  const auto placeOf = [&](auto pred) {
+    return static_cast<size_t>(std::ranges::partition_point(rows, pred) - rows.begin());
+  };
+  const size_t from = placeOf([&](size_t r) { return sec.rowTops[r] + sec.rowHeights[r] <= visibleRect.minY(); });
+  const size_t to = placeOf([&](size_t r) { return sec.rowTops[r] < visibleRect.maxY(); });
+  for (int r = static_cast<int>(from); r < static_cast<int>(std::max(from, to)); ++r) {
     const IndexPath ip{s, r};
     const Rect rect(0, sec.rowTops[static_cast<size_t>(r)], w, sec.rowHeights[static_cast<size_t>(r)]);
     if (visible_.count(ip) || !rect.intersects(visibleRect) || !ds) continue;
