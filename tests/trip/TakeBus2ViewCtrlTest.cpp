@@ -73,6 +73,19 @@ TEST_F(TakeBus2ViewCtrlTest, OpensWithTheShortcutRowsTheClearRowAndTheSearchButt
   EXPECT_TRUE(tabs_->navigationItem()->rightBarButtonItem);
 }
 
+// A letter after a wildcard suggests most names: every one of them scrolls
+// into view, to the last, in the order the query gives on the stop table.
+TEST_F(TakeBus2ViewCtrlTest, EverySuggestionOfAWildcardTextScrollsIntoViewInTheOrderOfTheQuery) {
+  ASSERT_TRUE(app_->tapView(screen_->startText.lock()));
+  for (const std::string text : {"_S", "_ST", "A%", "A%E"}) {
+    SCOPED_TRACE(text);
+    screen_->_searchBar->replaceText(text);
+    const auto want = stopNamesOnPlainTable(text);
+    ASSERT_GT(want.size(), 100u);
+    EXPECT_EQ(everyRowText(*app_, suggestions()), want);
+  }
+}
+
 TEST_F(TakeBus2ViewCtrlTest, TheSearchButtonRefusesMissingOrEqualStops) {
   ASSERT_TRUE(pressSearch());
   EXPECT_EQ(answerAlert(), "起点或终点不能为空！");
