@@ -87,6 +87,9 @@ void TableView::reloadStructure() {
   visible_.clear();
   for (auto& [s, header] : headers_) header->removeFromSuperview();
   headers_.clear();
+  // The row lists of the last layout keep their room for this one: a list of
+  // tens of thousands of rows reloaded at each keystroke asks for no memory.
+  std::vector<Section> previous = std::move(sections_);
   sections_.clear();
   selected_.reset();
 
@@ -101,6 +104,12 @@ void TableView::reloadStructure() {
   const int sections = ds ? std::max(0, ds->numberOfSectionsInTableView(*this)) : 0;
   for (int s = 0; s < sections; ++s) {
     Section sec;
+    if (static_cast<size_t>(s) < previous.size()) {
+      sec.rowTops = std::move(previous[static_cast<size_t>(s)].rowTops);
+      sec.rowHeights = std::move(previous[static_cast<size_t>(s)].rowHeights);
+      sec.rowTops.clear();
+      sec.rowHeights.clear();
+    }
     const int rows = std::max(0, ds->tableView_numberOfRowsInSection(*this, s));
     sec.rowTops.reserve(static_cast<size_t>(rows));
     sec.rowHeights.reserve(static_cast<size_t>(rows));
