@@ -169,28 +169,30 @@ std::optional<std::vector<uint32_t>> StopNameIndex::search(std::string_view text
     return found;
   }
   // Only the names that hold a byte of each class of the text's plain bytes
-  // can match.
+  // can match: they are picked out first, in one pass without a branch per
+  // name (the place of the next is written whether it is one or not).
   const uint64_t wanted = classesOf(plain);
-  if (like.isLiteral() && plain.size() == 1 && hasClassOfItsOwn(static_cast<unsigned char>(plain[0]))) {
-    // A letter or a digit alone: the look at each name's classes finds them.
-    found.resize(count);
-    size_t n = 0;
-    for (uint32_t id = 0; id < count; ++id) {
-      found[n] = id;
-      n += (classes_[id] & wanted) == wanted;
-    }
-    found.resize(n);
-    return found;
-  }
-  // Each name that holds the classes is read: a short ASCII name (most
-  // names) by the bit masks of the places of the text's bytes.
-  const char* base = folded_.data();
+  found.resize(count);
+  size_t candidates = 0;
   for (uint32_t id = 0; id < count; ++id) {
-    if ((classes_[id] & wanted) != wanted) continue;
-    const size_t length = starts_[id + 1] - starts_[id] - 1;
-    if (shortAscii_[id] ? like.matchesShortAscii(base + starts_[id], length) : like.matches(folded(id)))
-      found.push_back(id);
+    found[candidates] = id;
+    candidates += (classes_[id] & wanted) == wanted;
   }
+  // A letter or a digit alone is found by that look alone; otherwise each
+  // candidate is read, a short ASCII name (most names) by the bit masks of
+  // the places of the text's bytes.
+  size_t n = candidates;
+  if (!(like.isLiteral() && plain.size() == 1 && hasClassOfItsOwn(static_cast<unsigned char>(plain[0])))) {
+    const char* base = folded_.data();
+    n = 0;
+    for (size_t i = 0; i < candidates; ++i) {
+      const uint32_t id = found[i];
+      const size_t length = starts_[id + 1] - starts_[id] - 1;
+      found[n] = id;
+      n += shortAscii_[id] ? like.matchesShortAscii(base + starts_[id], length) : like.matches(folded(id));
+    }
+  }
+  found.resize(n);
   return found;
 }
 
