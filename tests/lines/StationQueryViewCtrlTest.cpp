@@ -71,13 +71,7 @@ TEST_F(StationQueryViewCtrlTest, TypingListsTheDistinctStopNamesThatContainTheTe
 // into view, to the last, in the order the query gives on the stop table.
 TEST_F(StationQueryViewCtrlTest, EveryRowOfAWildcardSearchScrollsIntoViewInTheOrderOfTheQuery) {
   search("");
-  for (const std::string text : {"_S", "_ST", "A%", "A%E"}) {
-    SCOPED_TRACE(text);
-    screen_->_searchBar->replaceText(text);
-    const auto want = stopNamesOnPlainTable(text);
-    ASSERT_GT(want.size(), 100u);
-    EXPECT_EQ(everyRowText(*app_, results()), want);
-  }
+  expectEveryNameOfAWildcardTextInView(*app_, *screen_->_searchBar, results());
 }
 
 TEST_F(StationQueryViewCtrlTest, TypedTextIsBoundNeverPastedIntoTheQuery) {

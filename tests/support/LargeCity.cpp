@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "AppTest.h"
-#include "JsonFiles.h"
+#include "CityFiles.h"
 
 namespace testsupport {
 namespace {
@@ -236,14 +236,7 @@ RealShapedCity LargeCity::write(const std::filesystem::path& dir) {
   Json list = stops.at("list");
   Json lines = schedule.at("lines");
   Generator(stops).addLines(list.size(), list, lines);
-  std::filesystem::create_directories(dir);
-  RealShapedCity city;
-  city.stopsFile = dir / "stops.json";
-  city.scheduleFile = dir / "schedule.json";
-  city.rows = list.size();
-  writeJsonFile(city.stopsFile, Json{{"list", std::move(list)}});
-  writeJsonFile(city.scheduleFile, Json{{"lines", std::move(lines)}});
-  return city;
+  return writeCityFiles(dir, std::move(list), std::move(lines));
 }
 
 }  // namespace testsupport

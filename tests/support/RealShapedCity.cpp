@@ -1,7 +1,7 @@
 #include "RealShapedCity.h"
 
 #include "AppTest.h"
-#include "JsonFiles.h"
+#include "CityFiles.h"
 
 namespace testsupport {
 namespace {
@@ -58,14 +58,7 @@ RealShapedCity RealShapedCity::write(const std::filesystem::path& dir, int copie
       lines.push_back(std::move(line));
     }
   }
-  std::filesystem::create_directories(dir);
-  RealShapedCity city;
-  city.stopsFile = dir / "stops.json";
-  city.scheduleFile = dir / "schedule.json";
-  city.rows = list.size();
-  writeJsonFile(city.stopsFile, Json{{"list", std::move(list)}});
-  writeJsonFile(city.scheduleFile, Json{{"lines", std::move(lines)}});
-  return city;
+  return writeCityFiles(dir, std::move(list), std::move(lines));
 }
 
 }  // namespace testsupport

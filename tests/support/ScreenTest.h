@@ -17,6 +17,7 @@
 #include "platform/ui/App.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/ScreenRegistry.h"
+#include "platform/ui/SearchBar.h"
 #include "platform/ui/TabBarController.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/Window.h"
@@ -101,6 +102,20 @@ class ScreenTest : public testsupport::AppTest {
     if (testsupport::rowTexts(*db, "SELECT name FROM pragma_database_list WHERE name = 'plain'").empty())
       testsupport::copyToPlainTables(*db);
     return testsupport::rowTexts(*db, "SELECT DISTINCT zdName FROM plain.ZD_XX WHERE zdName LIKE ?", "%" + text + "%");
+  }
+  // Types each text with a letter after a wildcard, the texts that find most
+  // names, into `bar` (in search mode) and expects every stop name it finds
+  // to come into view in `list`, dragged to the last, in the order of the
+  // query on the stop table.
+  static void expectEveryNameOfAWildcardTextInView(platform::ui::App& app, platform::ui::SearchBar& bar,
+                                                   platform::ui::TableView& list) {
+    for (const std::string text : {"_S", "_ST", "A%", "A%E"}) {
+      SCOPED_TRACE(text);
+      bar.replaceText(text);
+      const auto want = stopNamesOnPlainTable(text);
+      ASSERT_GT(want.size(), 100u);
+      EXPECT_EQ(everyRowText(app, list), want);
+    }
   }
   // Where the screenshots of the screens go.
   static std::filesystem::path snapshotPath(const std::string& name) { return testsupport::screenshotPath(name); }

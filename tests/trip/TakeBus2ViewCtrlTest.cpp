@@ -77,13 +77,7 @@ TEST_F(TakeBus2ViewCtrlTest, OpensWithTheShortcutRowsTheClearRowAndTheSearchButt
 // into view, to the last, in the order the query gives on the stop table.
 TEST_F(TakeBus2ViewCtrlTest, EverySuggestionOfAWildcardTextScrollsIntoViewInTheOrderOfTheQuery) {
   ASSERT_TRUE(app_->tapView(screen_->startText.lock()));
-  for (const std::string text : {"_S", "_ST", "A%", "A%E"}) {
-    SCOPED_TRACE(text);
-    screen_->_searchBar->replaceText(text);
-    const auto want = stopNamesOnPlainTable(text);
-    ASSERT_GT(want.size(), 100u);
-    EXPECT_EQ(everyRowText(*app_, suggestions()), want);
-  }
+  expectEveryNameOfAWildcardTextInView(*app_, *screen_->_searchBar, suggestions());
 }
 
 TEST_F(TakeBus2ViewCtrlTest, TheSearchButtonRefusesMissingOrEqualStops) {
