@@ -24,15 +24,25 @@ size_t slotOf(const std::string& names, const std::vector<uint32_t>& starts, con
   return i;
 }
 
-// Bytes sorted into 64 classes: each folded ASCII letter and each digit a
-// class of its own, every other byte one of 28 classes it shares.
-uint64_t classOf(unsigned char b) {
-  if (b >= 'a' && b <= 'z') return uint64_t{1} << (b - 'a');
-  if (b >= '0' && b <= '9') return uint64_t{1} << (26 + b - '0');
-  return uint64_t{1} << (36 + b % 28);
-}
+// Bytes sorted into 64 classes, a bit each: each folded ASCII letter, each
+// digit and each of the signs stop names hold most a class of its own (the
+// first 44 bits), every other byte one of 20 classes it shares.
+constexpr int kOwnClasses = 44;
+struct ByteClasses {
+  uint64_t of[256] = {};
+  constexpr ByteClasses() {
+    constexpr std::string_view kSigns = " /()-.'&";
+    for (int b = 0; b < 256; ++b) of[b] = uint64_t{1} << (kOwnClasses + b % 20);
+    for (int c = 'a'; c <= 'z'; ++c) of[c] = uint64_t{1} << (c - 'a');
+    for (int c = '0'; c <= '9'; ++c) of[c] = uint64_t{1} << (26 + c - '0');
+    for (size_t i = 0; i < kSigns.size(); ++i) of[static_cast<unsigned char>(kSigns[i])] = uint64_t{1} << (36 + i);
+  }
+};
+constexpr ByteClasses kByteClasses;
 
-bool hasClassOfItsOwn(unsigned char b) { return (b >= 'a' && b <= 'z') || (b >= '0' && b <= '9'); }
+uint64_t classOf(unsigned char b) { return kByteClasses.of[b]; }
+
+bool hasClassOfItsOwn(unsigned char b) { return classOf(b) < (uint64_t{1} << kOwnClasses); }
 
 uint64_t classesOf(std::string_view bytes) {
   uint64_t classes = 0;
