@@ -72,7 +72,8 @@ class Generator {
     placeTerminals();
   }
 
-  // Lines until the city has `rows` stop rows; appends their rows and timetables.
+  // Lines until the city, whose `rows` stop rows so far are the island's,
+  // has `kRows`; appends their rows and timetables.
   void addLines(size_t rows, Json& list, Json& timetables) {
     for (int l = 0; rows < kRows; ++l) rows += addLine(l, list, timetables);
     if (terminalLines_[0] != kBusiestLines) throw std::runtime_error("the busiest terminal has too few lines");
