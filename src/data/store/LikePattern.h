@@ -38,11 +38,10 @@ class LikePattern {
   bool usable() const { return usable_; }
   // True when every name matches (the text is empty or only "%").
   bool matchesEverything() const { return everything_; }
-  // True when the pattern asks for one plain text, `literal()` (folded): the
-  // text holds no wildcard, or for "%text%" only "%" signs around one run
-  // ("A%" finds the names that contain "a").
+  // True when the pattern asks for one plain text: the text holds no
+  // wildcard, or for "%text%" only "%" signs around one run ("A%" finds the
+  // names that contain "a").
   bool isLiteral() const { return literal_; }
-  const std::string& literal() const { return pattern_; }
   // The text's bytes without its wildcards, folded: a matching name holds
   // each of them (empty when the text is wildcards only).
   const std::string& plainBytes() const { return plain_; }
