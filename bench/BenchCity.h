@@ -10,24 +10,34 @@
 
 #include "AppTest.h"
 #include "BusDataServer.h"
+#include "LargeCity.h"
 #include "RealShapedCity.h"
 #include "data/CityManager.h"
 #include "data/ConstData.h"
 #include "platform/core/AppFolders.h"
 #include "platform/sql/Statement.h"
 
-// A real-shaped city for the benchmarks: the Staten Island network replicated
-// `copies` times (1: the island itself, 4,585 stop rows; 20: about 92,000),
-// served by the local bus-data server over loopback, with a temporary app
-// home of its own whose database holds the city once `load()` has run.
+// A city for the benchmarks, served by the local bus-data server over
+// loopback, with a temporary app home of its own whose database holds the
+// city once `use()` has run: Staten Island itself (`kIsland`, 4,585 stop
+// rows, 1,382 distinct stop names, 113 line directions) or the large city
+// (`kLargeCity`, testsupport::LargeCity: about 86,500 stop rows, 38,000
+// distinct stop names and 2,700 line directions, the busiest stop on 40 line
+// directions), as large as a large real city and with as many names.
 //
 // Several cities may live side by side; `use()` makes one the app's current
 // home and query service (the city manager is made anew on its database).
 class BenchCity {
  public:
-  explicit BenchCity(int copies)
+  // The benchmarks' arguments: the island, and the large city (its
+  // thousands of stop rows).
+  static constexpr int kIsland = 1;
+  static constexpr int kLargeCity = 86;
+
+  explicit BenchCity(int city)
       : dir_(testsupport::makeTempDir("busrider-bench-")),
-        files_(testsupport::RealShapedCity::write(dir_ / "data", copies)),
+        files_(city == kLargeCity ? testsupport::LargeCity::write(dir_ / "data")
+                                  : testsupport::RealShapedCity::write(dir_ / "data", 1)),
         server_(serverOptions(files_)) {
     std::filesystem::create_directories(dir_ / "home");
   }
@@ -61,8 +71,9 @@ class BenchCity {
   testsupport::BusDataServer& server() { return server_; }
 
   // What a rider types, one keystroke after another, in the station search:
-  // a street name letter by letter, mixed case, LIKE's wildcards, a quote
-  // and a text that matches nothing.
+  // a street name letter by letter, mixed case, LIKE's wildcards alone and
+  // with a letter after them (the costliest keys: "_S" finds most names, "A%"
+  // nearly all), a quote and a text that matches nothing.
   static const std::vector<std::string>& stationKeystrokes() {
     static const std::vector<std::string> typed = {"R",
                                                    "RI",
@@ -82,6 +93,11 @@ class BenchCity {
                                                    "/",
                                                    "%",
                                                    "_",
+                                                   "_S",
+                                                   "_ST",
+                                                   "A",
+                                                   "A%",
+                                                   "A%E",
                                                    "'",
                                                    "S'",
                                                    "Q",
@@ -99,11 +115,11 @@ class BenchCity {
   // the sources the benchmark was built from. Call first thing in main.
   static void findSharedData() { setenv("BUSRIDER_SOURCE_DIR", BUSRIDER_SOURCE_DIR_DEFAULT, /*overwrite=*/0); }
 
-  // The city of `copies` copies, made on first use and kept for the run.
-  static BenchCity& get(int copies) {
+  // The city `city` (`kIsland` or `kLargeCity`), made on first use and kept for the run.
+  static BenchCity& get(int city) {
     static std::map<int, std::unique_ptr<BenchCity>> cities;
-    auto& c = cities[copies];
-    if (!c) c = std::make_unique<BenchCity>(copies);
+    auto& c = cities[city];
+    if (!c) c = std::make_unique<BenchCity>(city);
     return *c;
   }
 

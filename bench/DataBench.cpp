@@ -1,7 +1,7 @@
-// Benchmarks of the bus-data layer on real-shaped cities served over loopback
-// HTTP by the local bus-data server: Staten Island itself (argument 1, 4,585
-// stop rows) and the island replicated twenty times (argument 20, about
-// 92,000 rows with real name lengths).
+// Benchmarks of the bus-data layer on cities served over loopback HTTP by the
+// local bus-data server: Staten Island itself (argument 1, 4,585 stop rows)
+// and the large city (argument 86, about 86,500 rows and 38,000 distinct stop
+// names; bench/BenchCity.h).
 //
 //   build/bench/bench_data --benchmark_filter=Update
 //
@@ -41,8 +41,8 @@ using Clock = std::chrono::steady_clock;
 
 namespace {
 
-constexpr int kIsland = 1;
-constexpr int kBigCity = 20;
+constexpr int kIsland = BenchCity::kIsland;
+constexpr int kLargeCity = BenchCity::kLargeCity;
 constexpr const char* kPeakMemoryChild = "--update-peak-memory-child";
 
 // Resident memory figures of this process, in kB, from /proc.
@@ -116,7 +116,7 @@ void BM_UpdateVsBareInsert(benchmark::State& state) {
 }
 BENCHMARK(BM_UpdateVsBareInsert)
     ->Arg(kIsland)
-    ->Arg(kBigCity)
+    ->Arg(kLargeCity)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->MinTime(2.0);
@@ -143,7 +143,7 @@ void BM_OpenStore(benchmark::State& state) {
   state.counters["open_ms"] = open / n * 1e3;
   state.counters["with_indexes_ms"] = indexes / n * 1e3;
 }
-BENCHMARK(BM_OpenStore)->Arg(kIsland)->Arg(kBigCity)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_OpenStore)->Arg(kIsland)->Arg(kLargeCity)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
 // The memory one update takes in the app as it launches: a fresh process
 // opens the stored city (the idle app), then replaces the stop table with the
@@ -169,7 +169,7 @@ void BM_UpdatePeakMemory(benchmark::State& state) {
   state.counters["peak_MB_above_idle"] = peakMb;
   state.counters["rows"] = static_cast<double>(city->rows());
 }
-BENCHMARK(BM_UpdatePeakMemory)->Arg(kIsland)->Arg(kBigCity)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_UpdatePeakMemory)->Arg(kIsland)->Arg(kLargeCity)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // The measuring process of BM_UpdatePeakMemory: prints "<kB above idle> <ok>".
 int updatePeakMemoryChild(const char* home, const char* url) {
@@ -193,7 +193,7 @@ void BM_StopTableRequest(benchmark::State& state) {
   if (!city) return;
   for (auto _ : state) benchmark::DoNotOptimize(data::DBHandler().getResultReply(city->queryUrl() + "!getZDXX.shtml"));
 }
-BENCHMARK(BM_StopTableRequest)->Arg(kIsland)->Arg(kBigCity)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_StopTableRequest)->Arg(kIsland)->Arg(kLargeCity)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
 // Request and reading of the stop table alone (the reply as records).
 void BM_StopTableRequestAndRead(benchmark::State& state) {
@@ -201,7 +201,7 @@ void BM_StopTableRequestAndRead(benchmark::State& state) {
   if (!city) return;
   for (auto _ : state) benchmark::DoNotOptimize(data::DBHandler().getResult(city->queryUrl() + "!getZDXX.shtml"));
 }
-BENCHMARK(BM_StopTableRequestAndRead)->Arg(kIsland)->Arg(kBigCity)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_StopTableRequestAndRead)->Arg(kIsland)->Arg(kLargeCity)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
 // Reading the stop-table reply alone, already in memory: the one-pass reader
 // into a sink that keeps nothing, and the JSON library's event reader that it
@@ -230,8 +230,8 @@ void readStopTable(benchmark::State& state, bool reference) {
 }
 void BM_StopTableRead(benchmark::State& state) { readStopTable(state, false); }
 void BM_StopTableReadReference(benchmark::State& state) { readStopTable(state, true); }
-BENCHMARK(BM_StopTableRead)->Arg(kBigCity)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_StopTableReadReference)->Arg(kBigCity)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StopTableRead)->Arg(kLargeCity)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StopTableReadReference)->Arg(kLargeCity)->Unit(benchmark::kMillisecond);
 
 void BM_QueryLinesPrefix(benchmark::State& state) {
   if (!cityFor(state)) return;
@@ -241,14 +241,14 @@ void BM_QueryLinesPrefix(benchmark::State& state) {
   for (auto _ : state) found += lines.queryLines(typed[i++ % typed.size()]).size();
   benchmark::DoNotOptimize(found);
 }
-BENCHMARK(BM_QueryLinesPrefix)->Arg(kBigCity)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_QueryLinesPrefix)->Arg(kLargeCity)->Unit(benchmark::kMicrosecond);
 
 void BM_QueryAllLines(benchmark::State& state) {
   if (!cityFor(state)) return;
   data::LineManager lines;
   for (auto _ : state) benchmark::DoNotOptimize(lines.queryLines(std::nullopt));
 }
-BENCHMARK(BM_QueryAllLines)->Arg(kIsland)->Arg(kBigCity)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_QueryAllLines)->Arg(kIsland)->Arg(kLargeCity)->Unit(benchmark::kMicrosecond);
 
 void BM_QueryStations(benchmark::State& state) {
   if (!cityFor(state)) return;
@@ -257,7 +257,7 @@ void BM_QueryStations(benchmark::State& state) {
   size_t i = 0;
   for (auto _ : state) benchmark::DoNotOptimize(stations.queryStations(typed[i++ % typed.size()]));
 }
-BENCHMARK(BM_QueryStations)->Arg(kIsland)->Arg(kBigCity)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_QueryStations)->Arg(kIsland)->Arg(kLargeCity)->Unit(benchmark::kMicrosecond);
 
 void BM_GetLine(benchmark::State& state) {
   if (!cityFor(state)) return;
@@ -269,7 +269,7 @@ void BM_GetLine(benchmark::State& state) {
     benchmark::DoNotOptimize(lines.getLine(*l.lineCode, *l.sxx));
   }
 }
-BENCHMARK(BM_GetLine)->Arg(kBigCity)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_GetLine)->Arg(kLargeCity)->Unit(benchmark::kMicrosecond);
 
 void BM_GetStationLines(benchmark::State& state) {
   if (!cityFor(state)) return;
@@ -281,7 +281,7 @@ void BM_GetStationLines(benchmark::State& state) {
     i += 37;
   }
 }
-BENCHMARK(BM_GetStationLines)->Arg(kBigCity)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_GetStationLines)->Arg(kLargeCity)->Unit(benchmark::kMicrosecond);
 
 // The lines through the busiest stop (the name with the most rows), against
 // its yardstick in the same run: the query's own SQL on the stored tables
@@ -336,7 +336,7 @@ void BM_GetStationLinesBusiestStop(benchmark::State& state) {
   state.counters["literal_sql_ms"] = yardstick * 1e3;
   state.counters["x_literal_sql"] = ours / n / yardstick;
 }
-BENCHMARK(BM_GetStationLinesBusiestStop)->Arg(kBigCity)->UseManualTime()->Unit(benchmark::kMicrosecond)->MinTime(1.0);
+BENCHMARK(BM_GetStationLinesBusiestStop)->Arg(kLargeCity)->UseManualTime()->Unit(benchmark::kMicrosecond)->MinTime(1.0);
 
 // A reply of 50 buses on a line of the city.
 std::string fiftyBuses(const data::LineBean& line) {
@@ -365,7 +365,7 @@ void BM_BusListParseAndPlace(benchmark::State& state) {
   const std::string body = fiftyBuses(line);
   for (auto _ : state) benchmark::DoNotOptimize(data::BusMonitor::placeBuses(body, line));
 }
-BENCHMARK(BM_BusListParseAndPlace)->Arg(kBigCity)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BusListParseAndPlace)->Arg(kLargeCity)->Unit(benchmark::kMicrosecond);
 
 // One poll of a line's live buses from the local server's simulation.
 void BM_BusListRoundTrip(benchmark::State& state) {
@@ -375,7 +375,7 @@ void BM_BusListRoundTrip(benchmark::State& state) {
   const std::string url = city->server().realtimeBase();
   for (auto _ : state) benchmark::DoNotOptimize(data::BusMonitor::getBusList(url, line, "bench"));
 }
-BENCHMARK(BM_BusListRoundTrip)->Arg(kBigCity)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BusListRoundTrip)->Arg(kLargeCity)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -1,11 +1,11 @@
-// The start of the busrider program as a whole process, on the large
-// real-shaped city (the Staten Island network twenty times over, about
-// 92,000 stop rows, stored in the app home as a rider's earlier session left
-// it) served by the local bus-data server over loopback: from the spawn of
-// the program to its "first frame" line, the home screen presented in its
-// window (SDL's display-less video driver). The yardstick in the same run is
-// the spawn of the same program that only prints its help (the loading of the
-// program and its libraries).
+// The start of the busrider program as a whole process, on the large city
+// (about 86,500 stop rows, 38,000 distinct stop names; bench/BenchCity.h),
+// stored in the app home as a rider's earlier session left it and served by
+// the local bus-data server over loopback: from the spawn of the program to
+// its "first frame" line, the home screen presented in its window (SDL's
+// display-less video driver). The yardstick in the same run is the spawn of
+// the same program that only prints its help (the loading of the program and
+// its libraries).
 //
 //   build/bench/bench_launch
 #include <benchmark/benchmark.h>
@@ -112,7 +112,11 @@ void BM_ProcessStartToFirstHomeFrame(benchmark::State& state) {
   state.counters["program_load_ms"] = median(loads);
   state.counters["x_program_load"] = median(starts) / median(loads);
 }
-BENCHMARK(BM_ProcessStartToFirstHomeFrame)->Arg(20)->Iterations(10)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ProcessStartToFirstHomeFrame)
+    ->Arg(BenchCity::kLargeCity)
+    ->Iterations(10)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -1,10 +1,10 @@
-// Benchmarks of the search screens on real-shaped cities: Staten Island
-// (argument 1, 4,585 stop rows, 113 line directions) and the island
-// replicated twenty times (argument 20, about 92,000 rows, 2,260 line
-// directions). One keystroke in the search bar of the line search and of the
-// station search, and the opening of the line search (every line listed),
-// each timed from the rider's action to the reloaded results table with its
-// visible cells built.
+// Benchmarks of the search screens on Staten Island (argument 1, 4,585 stop
+// rows, 113 line directions) and on the large city (argument 86, about 86,500
+// rows, 38,000 distinct stop names, 2,700 line directions; bench/BenchCity.h).
+// One keystroke in the search bar of the line search and of the station
+// search, and the opening of the line search (every line listed), each timed
+// from the rider's action to the reloaded results table with its visible
+// cells built.
 #include <benchmark/benchmark.h>
 
 #include <spawn.h>
@@ -41,9 +41,9 @@ using bench::runChild;
 
 namespace {
 
-constexpr int kIsland = 1;
+constexpr int kIsland = BenchCity::kIsland;
 
-constexpr int kBigCity = 20;
+constexpr int kLargeCity = BenchCity::kLargeCity;
 constexpr int kLineTab = 0;
 constexpr int kStationTab = 1;
 
@@ -115,7 +115,7 @@ void typeInTab(benchmark::State& state, int tab, const std::vector<std::string>&
 void BM_LineSearchKeystroke(benchmark::State& state) {
   typeInTab<lines::LineQueryViewCtrl>(state, kLineTab, BenchCity::lineKeystrokes());
 }
-BENCHMARK(BM_LineSearchKeystroke)->Arg(kIsland)->Arg(kBigCity)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_LineSearchKeystroke)->Arg(kIsland)->Arg(kLargeCity)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
 // Opening the line search: the tap on the search bar lists every line.
 void BM_LineSearchOpen(benchmark::State& state) {
@@ -142,12 +142,12 @@ void BM_LineSearchOpen(benchmark::State& state) {
   }
   state.counters["rows_per_open"] = static_cast<double>(rows) / static_cast<double>(state.iterations());
 }
-BENCHMARK(BM_LineSearchOpen)->Arg(kIsland)->Arg(kBigCity)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_LineSearchOpen)->Arg(kIsland)->Arg(kLargeCity)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
 void BM_StationSearchKeystroke(benchmark::State& state) {
   typeInTab<lines::StationQueryViewCtrl>(state, kStationTab, BenchCity::stationKeystrokes());
 }
-BENCHMARK(BM_StationSearchKeystroke)->Arg(kIsland)->Arg(kBigCity)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_StationSearchKeystroke)->Arg(kIsland)->Arg(kLargeCity)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
 // The slowest keystroke of the station search: each text typed many times,
 // from the text before it in the list (the first key of an empty field for
@@ -196,7 +196,7 @@ void BM_StationSearchWorstKeystroke(benchmark::State& state) {
   state.SetLabel("worst key " + worstKey);
   screen->_searchBar->tapCancelButton();
 }
-BENCHMARK(BM_StationSearchWorstKeystroke)->Arg(kIsland)->Arg(kBigCity)->Iterations(30)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StationSearchWorstKeystroke)->Arg(kIsland)->Arg(kLargeCity)->Iterations(30)->Unit(benchmark::kMillisecond);
 
 // The trip planner's stop-name suggestions (what its search bar asks for at
 // each keystroke), for every key of the station search's list and each
@@ -243,7 +243,11 @@ void BM_TripStationNameWorstKeystroke(benchmark::State& state) {
   state.counters["rows_per_key"] = static_cast<double>(rows) / static_cast<double>(keys.size() * state.iterations());
   state.SetLabel("worst key '" + worstKey + "'");
 }
-BENCHMARK(BM_TripStationNameWorstKeystroke)->Arg(kIsland)->Arg(kBigCity)->Iterations(30)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TripStationNameWorstKeystroke)
+    ->Arg(kIsland)
+    ->Arg(kLargeCity)
+    ->Iterations(30)
+    ->Unit(benchmark::kMillisecond);
 
 // The stop-name query alone with the same texts, to tell the query's share
 // of a station keystroke from the screen's.
@@ -254,7 +258,7 @@ void BM_StationQueryAlone(benchmark::State& state) {
   size_t i = 0;
   for (auto _ : state) benchmark::DoNotOptimize(stations.queryStations(typed[i++ % typed.size()]));
 }
-BENCHMARK(BM_StationQueryAlone)->Arg(kIsland)->Arg(kBigCity)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_StationQueryAlone)->Arg(kIsland)->Arg(kLargeCity)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
 constexpr const char* kOpenContainerChild = "--open-search-container-child";
 
@@ -291,7 +295,7 @@ void BM_OpenSearchContainerFreshProcess(benchmark::State& state) {
   state.counters["x_again"] = first / std::max(again / static_cast<double>(state.iterations()), 1e-9);
 }
 BENCHMARK(BM_OpenSearchContainerFreshProcess)
-    ->Arg(kBigCity)
+    ->Arg(kLargeCity)
     ->Iterations(5)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);

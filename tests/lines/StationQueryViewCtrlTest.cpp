@@ -67,6 +67,13 @@ TEST_F(StationQueryViewCtrlTest, TypingListsTheDistinctStopNamesThatContainTheTe
   EXPECT_EQ(results().numberOfRowsInSection(0), std::stoi(column("SELECT count(DISTINCT zdname) FROM ZD_XX").at(0)));
 }
 
+// A letter after a wildcard finds most names: every one of them scrolls
+// into view, to the last, in the order the query gives on the stop table.
+TEST_F(StationQueryViewCtrlTest, EveryRowOfAWildcardSearchScrollsIntoViewInTheOrderOfTheQuery) {
+  search("");
+  expectEveryNameOfAWildcardTextInView(*app_, *screen_->_searchBar, results());
+}
+
 TEST_F(StationQueryViewCtrlTest, TypedTextIsBoundNeverPastedIntoTheQuery) {
   search("");
   for (const std::string text : {"O'BRIEN", "x' OR '1'='1", "'); DROP TABLE ZD_XX; --", "火车站"}) {

@@ -1,36 +1,17 @@
 #include "RealShapedCity.h"
 
-#include <fstream>
-#include <sstream>
-#include <stdexcept>
-
-#include <nlohmann/json.hpp>
-
 #include "AppTest.h"
+#include "CityFiles.h"
 
 namespace testsupport {
 namespace {
 
-using Json = nlohmann::ordered_json;  // keeps the key order of the shared files
+using Json = OrderedJson;
 
 // Route letters of the copies: copy 0 keeps the network's own "S".
 constexpr const char* kRoutes[] = {"S", "B", "M", "Q", "BX", "X", "BM", "QM", "D", "E",
                                    "F", "G", "H", "J", "K",  "L", "N",  "P",  "R", "T"};
 constexpr int kRouteCount = sizeof kRoutes / sizeof kRoutes[0];
-
-Json readJson(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) throw std::runtime_error("cannot read " + file.string());
-  std::ostringstream s;
-  s << in.rdbuf();
-  return Json::parse(s.str());
-}
-
-void writeJson(const std::filesystem::path& file, const Json& j) {
-  std::ofstream out(file, std::ios::binary | std::ios::trunc);
-  out << j.dump();
-  if (!out) throw std::runtime_error("cannot write " + file.string());
-}
 
 std::string copyLineCode(const Json& xl, int copy) {
   return std::to_string(RealShapedCity::lineCode(std::stoll(xl.get<std::string>()), copy));
@@ -58,8 +39,8 @@ std::string RealShapedCity::stopName(const std::string& name, int copy) {
 }
 
 RealShapedCity RealShapedCity::write(const std::filesystem::path& dir, int copies) {
-  const Json stops = readJson(sharedDataDir() / "staten-island-stops.json");
-  const Json schedule = readJson(sharedDataDir() / "staten-island-schedule.json");
+  const Json stops = readJsonFile(sharedDataDir() / "staten-island-stops.json");
+  const Json schedule = readJsonFile(sharedDataDir() / "staten-island-schedule.json");
   Json list = Json::array();
   Json lines = Json::array();
   for (int copy = 0; copy < copies; ++copy) {
@@ -77,14 +58,7 @@ RealShapedCity RealShapedCity::write(const std::filesystem::path& dir, int copie
       lines.push_back(std::move(line));
     }
   }
-  std::filesystem::create_directories(dir);
-  RealShapedCity city;
-  city.stopsFile = dir / "stops.json";
-  city.scheduleFile = dir / "schedule.json";
-  city.rows = list.size();
-  writeJson(city.stopsFile, Json{{"list", std::move(list)}});
-  writeJson(city.scheduleFile, Json{{"lines", std::move(lines)}});
-  return city;
+  return writeCityFiles(dir, std::move(list), std::move(lines));
 }
 
 }  // namespace testsupport

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "AppTest.h"
+#include "PlainTables.h"
 #include "StubServer.h"
 #include "data/CityManager.h"
 #include "data/ConstData.h"
@@ -16,6 +17,7 @@
 #include "platform/ui/App.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/ScreenRegistry.h"
+#include "platform/ui/SearchBar.h"
 #include "platform/ui/TabBarController.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/Window.h"
@@ -74,6 +76,46 @@ class ScreenTest : public testsupport::AppTest {
     for (const auto& ip : table.indexPathsForVisibleRows())
       if (auto cell = table.cellForRowAtIndexPath(ip)) out.push_back(cell->textLabel()->text());
     return out;
+  }
+  // The texts of every row of a table as the rider reads them dragging it
+  // from its top to its end, half its height at a time, by each row's place
+  // ("<never shown>" for a row that never came into view).
+  static std::vector<std::string> everyRowText(platform::ui::App& app, platform::ui::TableView& table) {
+    std::vector<std::string> out(static_cast<size_t>(table.numberOfRowsInSection(0)), "<never shown>");
+    table.setContentOffset({0, table.minContentOffset().y});
+    for (;;) {
+      for (const auto& ip : table.indexPathsForVisibleRows())
+        if (auto cell = table.cellForRowAtIndexPath(ip))
+          out.at(static_cast<size_t>(ip.row)) = cell->textLabel()->text();
+      const auto shown = table.bounds();
+      if (shown.minY() >= table.maxContentOffset().y) return out;
+      app.drag(table.convertPointToWindow({shown.midX(), shown.minY() + shown.height() * 0.75}),
+               {0, -shown.height() / 2});
+      if (table.bounds().minY() <= shown.minY()) return out;  // the drag moved nothing
+    }
+  }
+  // The stop names that contain `text` (LIKE's reading) as the station
+  // search's query lists them on a copy of the stop table without the
+  // store's lookup indexes (made on the first call).
+  static std::vector<std::string> stopNamesOnPlainTable(const std::string& text) {
+    auto db = data::CityManager::getInstance()->getDBHelper()->getDB();
+    if (testsupport::rowTexts(*db, "SELECT name FROM pragma_database_list WHERE name = 'plain'").empty())
+      testsupport::copyToPlainTables(*db);
+    return testsupport::rowTexts(*db, "SELECT DISTINCT zdName FROM plain.ZD_XX WHERE zdName LIKE ?", "%" + text + "%");
+  }
+  // Types each text with a letter after a wildcard, the texts that find most
+  // names, into `bar` (in search mode) and expects every stop name it finds
+  // to come into view in `list`, dragged to the last, in the order of the
+  // query on the stop table.
+  static void expectEveryNameOfAWildcardTextInView(platform::ui::App& app, platform::ui::SearchBar& bar,
+                                                   platform::ui::TableView& list) {
+    for (const std::string text : {"_S", "_ST", "A%", "A%E"}) {
+      SCOPED_TRACE(text);
+      bar.replaceText(text);
+      const auto want = stopNamesOnPlainTable(text);
+      ASSERT_GT(want.size(), 100u);
+      EXPECT_EQ(everyRowText(app, list), want);
+    }
   }
   // Where the screenshots of the screens go.
   static std::filesystem::path snapshotPath(const std::string& name) { return testsupport::screenshotPath(name); }

@@ -73,6 +73,13 @@ TEST_F(TakeBus2ViewCtrlTest, OpensWithTheShortcutRowsTheClearRowAndTheSearchButt
   EXPECT_TRUE(tabs_->navigationItem()->rightBarButtonItem);
 }
 
+// A letter after a wildcard suggests most names: every one of them scrolls
+// into view, to the last, in the order the query gives on the stop table.
+TEST_F(TakeBus2ViewCtrlTest, EverySuggestionOfAWildcardTextScrollsIntoViewInTheOrderOfTheQuery) {
+  ASSERT_TRUE(app_->tapView(screen_->startText.lock()));
+  expectEveryNameOfAWildcardTextInView(*app_, *screen_->_searchBar, suggestions());
+}
+
 TEST_F(TakeBus2ViewCtrlTest, TheSearchButtonRefusesMissingOrEqualStops) {
   ASSERT_TRUE(pressSearch());
   EXPECT_EQ(answerAlert(), "起点或终点不能为空！");

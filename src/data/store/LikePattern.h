@@ -1,8 +1,10 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/core/Utf8.h"
 
@@ -18,6 +20,13 @@ namespace data {
 // that are not UTF-8, a pattern over SQLite's length limit) are not
 // `usable()`: the caller asks the database instead.
 //
+// The text is kept as its runs between the "%" signs, each run a fixed
+// number of characters; a name matches when the runs lie in it one after
+// another in order, each taken at the first place it fits (the first run at
+// the start of the name for "text%"). Taking each at its first place never
+// loses a match that a later place would give, so a name is read once from
+// its start to its end, never again from an earlier place.
+//
 // Names to match must be valid UTF-8 without NUL, folded with `fold()`.
 // A plain value; any thread.
 class LikePattern {
@@ -29,12 +38,13 @@ class LikePattern {
   bool usable() const { return usable_; }
   // True when every name matches (the text is empty or only "%").
   bool matchesEverything() const { return everything_; }
-  // True when the text holds no wildcard: it is then `literal()`, folded.
+  // True when the pattern asks for one plain text: the text holds no
+  // wildcard, or for "%text%" only "%" signs around one run ("A%" finds the
+  // names that contain "a").
   bool isLiteral() const { return literal_; }
-  const std::string& literal() const { return pattern_; }
-  // The longest run of the text without wildcards, folded: a name can only
-  // match when it holds that run (empty when the text is wildcards only).
-  std::string_view longestRun() const;
+  // The text's bytes without its wildcards, folded: a matching name holds
+  // each of them (empty when the text is wildcards only).
+  const std::string& plainBytes() const { return plain_; }
   // How many characters a name needs at least: one per "_" and one per
   // character of the runs between wildcards.
   size_t leastCharacters() const { return leastCharacters_; }
@@ -42,16 +52,57 @@ class LikePattern {
   // Whether the folded name matches.
   bool matches(std::string_view foldedName) const;
 
+  // The same for a name of ASCII bytes only, at most `kShortName` of them,
+  // read a block of bytes at a time and matched by bit masks of the places
+  // of the text's bytes: `kShortName` bytes from `name` on must be readable
+  // (a name among others in a buffer with as many to spare at its end).
+  static constexpr size_t kShortName = 64;
+  bool matchesShortAscii(const char* name, size_t length) const;
+
   // ASCII capitals made small, every other byte kept: LIKE's sense of case.
   static std::string fold(std::string_view text) { return platform::Utf8::foldedAscii(text); }
   static char fold(char c) { return platform::Utf8::foldAscii(c); }
 
  private:
+  // A run of the text between "%" signs: folded bytes and "_" for any one
+  // character; `blanks` of them "_" before its first byte that is not.
+  struct Run {
+    std::string items;
+    size_t blanks = 0;
+  };
+  // Where `run` first lies in `name` from `from` on; the end of that place
+  // in `end`.
+  static bool find(const Run& run, std::string_view name, size_t from, size_t& end);
+  // Fills the plan of the matching of short ASCII names, where the text fits it.
+  void planBits();
+  // Whether `run` lies in `name` at `at`, from its item `item` on; the end in `end`.
+  static bool fitsAt(const Run& run, size_t item, std::string_view name, size_t at, size_t& end);
+
+  // The text's runs as the matching of short ASCII names reads them: its
+  // distinct plain bytes, and per run its length and its plain items, each
+  // with its distance from the run's start and which distinct byte it is.
+  // Texts of more bytes, items or runs than these hold are read byte by byte.
+  static constexpr size_t kBitBytes = 8, kBitItems = 32, kBitRuns = 8;
+  struct BitItem {
+    uint8_t offset = 0, byte = 0;
+  };
+  struct BitRun {
+    uint8_t length = 0, items = 0;
+  };
+  bool bitPlan_ = false;
+  uint8_t bitByteCount_ = 0, bitRunCount_ = 0;
+  char bitBytes_[kBitBytes] = {};
+  BitRun bitRuns_[kBitRuns] = {};
+  BitItem bitItems_[kBitItems] = {};
+
   bool usable_ = false;
   bool everything_ = false;
   bool literal_ = false;
   Shape shape_;
-  std::string pattern_;  // the whole pattern, folded, wildcards included
+  std::string pattern_;  // a literal text, folded
+  std::string plain_;
+  std::vector<Run> runs_;
+  bool anchored_ = false;  // the first run lies at the start of the name
   size_t leastCharacters_ = 0;
 };
 

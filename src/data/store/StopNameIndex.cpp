@@ -1,7 +1,5 @@
 #include "data/store/StopNameIndex.h"
 
-#include <string.h>
-
 #include <algorithm>
 #include <functional>
 #include <numeric>
@@ -24,6 +22,32 @@ size_t slotOf(const std::string& names, const std::vector<uint32_t>& starts, con
   size_t i = std::hash<std::string_view>()(name) & mask;
   while (slots[i] != empty && nameAt(names, starts, slots[i]) != name) i = (i + 1) & mask;
   return i;
+}
+
+// Bytes sorted into 64 classes, a bit each: each folded ASCII letter, each
+// digit and each of the signs stop names hold most a class of its own (the
+// first 44 bits), every other byte one of 20 classes it shares.
+constexpr int kOwnClasses = 44;
+struct ByteClasses {
+  uint64_t of[256] = {};
+  constexpr ByteClasses() {
+    constexpr std::string_view kSigns = " /()-.'&";
+    for (int b = 0; b < 256; ++b) of[b] = uint64_t{1} << (kOwnClasses + b % 20);
+    for (int c = 'a'; c <= 'z'; ++c) of[c] = uint64_t{1} << (c - 'a');
+    for (int c = '0'; c <= '9'; ++c) of[c] = uint64_t{1} << (26 + c - '0');
+    for (size_t i = 0; i < kSigns.size(); ++i) of[static_cast<unsigned char>(kSigns[i])] = uint64_t{1} << (36 + i);
+  }
+};
+constexpr ByteClasses kByteClasses;
+
+uint64_t classOf(unsigned char b) { return kByteClasses.of[b]; }
+
+bool hasClassOfItsOwn(unsigned char b) { return classOf(b) < (uint64_t{1} << kOwnClasses); }
+
+uint64_t classesOf(std::string_view bytes) {
+  uint64_t classes = 0;
+  for (char c : bytes) classes |= classOf(static_cast<unsigned char>(c));
+  return classes;
 }
 
 }  // namespace
@@ -94,13 +118,20 @@ std::shared_ptr<const StopNameIndex> StopNameIndex::Builder::finish() {
       index->rowids_[next[rowNames_[r]]++] = consecutive_ ? firstRowid_ + static_cast<int64_t>(r) : rowids_[r];
   }
   index->folded_ = LikePattern::fold(names_);
+  // Room to read a whole block of bytes from any name on.
+  index->folded_.append(LikePattern::kShortName, '\0');
   index->characters_.resize(count);
+  index->classes_.resize(count);
+  index->shortAscii_.resize(count);
   for (size_t id = 0; id < count; ++id) {
     uint32_t n = 0;
     for (char c : nameAt(names_, starts_, static_cast<uint32_t>(id)))
       if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) ++n;
     index->characters_[id] = n;
     index->fewestCharacters_ = id == 0 ? n : std::min(index->fewestCharacters_, n);
+    const std::string_view folded = nameAt(index->folded_, starts_, static_cast<uint32_t>(id));
+    index->classes_[id] = classesOf(folded);
+    index->shortAscii_[id] = folded.size() <= LikePattern::kShortName && n == folded.size();
   }
   index->names_ = std::move(names_);
   index->starts_ = std::move(starts_);
@@ -134,50 +165,45 @@ std::optional<std::vector<uint32_t>> StopNameIndex::search(std::string_view text
   if (!exact_ || !like.usable()) return std::nullopt;
   const auto count = static_cast<uint32_t>(size());
   std::vector<uint32_t> found;
-  if (like.matchesEverything()) {
-    found.resize(count);
-    std::iota(found.begin(), found.end(), 0u);
-    return found;
-  }
-  if (!like.isLiteral()) {
-    const std::string_view run = like.longestRun();
-    if (run.empty()) {
-      // Wildcards only: the names of enough characters.
-      const size_t least = like.leastCharacters();
-      if (least <= fewestCharacters_) {
-        found.resize(count);
-        std::iota(found.begin(), found.end(), 0u);
-        return found;
-      }
-      for (uint32_t id = 0; id < count; ++id)
-        if (characters_[id] >= least) found.push_back(id);
+  const std::string& plain = like.plainBytes();
+  if (plain.empty()) {
+    // Wildcards only (or nothing): the names of enough characters.
+    const size_t least = like.leastCharacters();
+    if (least <= fewestCharacters_) {
+      found.resize(count);
+      std::iota(found.begin(), found.end(), 0u);
       return found;
     }
-    // Only the names that hold the pattern's longest plain run are tried.
-    forEachHolding(run, [&](uint32_t id) {
-      if (like.matches(folded(id))) found.push_back(id);
-    });
+    for (uint32_t id = 0; id < count; ++id)
+      if (characters_[id] >= least) found.push_back(id);
     return found;
   }
-  forEachHolding(like.literal(), [&](uint32_t id) { found.push_back(id); });
-  return found;
-}
-
-template <class F>
-void StopNameIndex::forEachHolding(std::string_view text, F&& take) const {
-  // One search through all the names at once; the NUL after each name keeps
-  // a hit inside one name. After a hit, the search goes on with the next name.
-  const char* base = folded_.data();
-  const char* end = base + folded_.size();
-  uint32_t id = 0;
-  for (const char* from = base; from < end;) {
-    const void* hit = memmem(from, static_cast<size_t>(end - from), text.data(), text.size());
-    if (!hit) break;
-    const auto at = static_cast<uint32_t>(static_cast<const char*>(hit) - base);
-    while (starts_[id + 1] <= at) ++id;
-    take(id);
-    from = base + starts_[++id];
+  // Only the names that hold a byte of each class of the text's plain bytes
+  // can match: they are picked out first, in one pass without a branch per
+  // name (the place of the next is written whether it is one or not).
+  const uint64_t wanted = classesOf(plain);
+  found.resize(count);
+  size_t candidates = 0;
+  for (uint32_t id = 0; id < count; ++id) {
+    found[candidates] = id;
+    candidates += (classes_[id] & wanted) == wanted;
   }
+  // A letter or a digit alone is found by that look alone; otherwise each
+  // candidate is read, a short ASCII name (most names) by the bit masks of
+  // the places of the text's bytes.
+  size_t n = candidates;
+  if (!(like.isLiteral() && plain.size() == 1 && hasClassOfItsOwn(static_cast<unsigned char>(plain[0])))) {
+    const char* base = folded_.data();
+    n = 0;
+    for (size_t i = 0; i < candidates; ++i) {
+      const uint32_t id = found[i];
+      const size_t length = starts_[id + 1] - starts_[id] - 1;
+      found[n] = id;
+      n += shortAscii_[id] ? like.matchesShortAscii(base + starts_[id], length) : like.matches(folded(id));
+    }
+  }
+  found.resize(n);
+  return found;
 }
 
 std::vector<std::string> StopNameList::toVector() const {

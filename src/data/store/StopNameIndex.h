@@ -12,8 +12,11 @@ namespace data {
 // The distinct stop names of the stop table, in the order in which the
 // table first names them (the order in which the database lists them for
 // the station search's query on the stop table), searched in memory with
-// LIKE's rules: a keystroke of the station search looks through a few
-// hundred kilobytes instead of every stop row. It also knows the rows of
+// LIKE's rules: a keystroke of the station search reads a word per name,
+// the classes of the bytes the name holds, and only the names that hold
+// every class of the text further, a short ASCII name a block of bytes at a
+// time. So even a text that tens of thousands of names match ("_S", "A%E")
+// is answered in a fraction of a millisecond. It also knows the rows of
 // each name, in table order, so that the lines through a stop are read row
 // by row instead of through an index on the names that every stop-table
 // update would have to sort. The database stays the source of truth: the
@@ -86,22 +89,23 @@ class StopNameIndex {
  private:
   static constexpr uint32_t kEmpty = UINT32_MAX;  // a free slot
 
-  // Calls `take` with the id of every name that holds `text` (folded), in order.
-  template <class F>
-  void forEachHolding(std::string_view text, F&& take) const;
-
   std::string_view folded(uint32_t id) const {
     return std::string_view(folded_).substr(starts_[id], starts_[id + 1] - starts_[id] - 1);
   }
 
   std::string names_;             // every name followed by a NUL
-  std::string folded_;            // the same, ASCII letters made small
+  std::string folded_;            // the same, ASCII letters made small, and room to read on
   std::vector<uint32_t> starts_;  // where each name starts, and the end
   std::vector<uint32_t> slots_;   // open-addressing table of the names' ids
   // The UTF-8 characters of each name, and the fewest of any, which a
   // pattern of wildcards only asks about.
   std::vector<uint32_t> characters_;
   uint32_t fewestCharacters_ = 0;
+  // The classes of the folded bytes of each name, a bit each: a search reads
+  // only the names that hold every class its text holds.
+  std::vector<uint64_t> classes_;
+  // Whether each name is ASCII only and short enough to be read by bit masks.
+  std::vector<uint8_t> shortAscii_;
   std::vector<uint32_t> rowStarts_;  // where each name's rows start in `rowids_`, and the end
   std::vector<int64_t> rowids_;      // the rows of every name, name by name, each in table order
   bool exact_ = true;

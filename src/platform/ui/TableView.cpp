@@ -1,6 +1,7 @@
 #include "platform/ui/TableView.h"
 
 #include <algorithm>
+#include <ranges>
 
 #include "platform/core/Console.h"
 #include "platform/core/ThreadCheck.h"
@@ -86,6 +87,9 @@ void TableView::reloadStructure() {
   visible_.clear();
   for (auto& [s, header] : headers_) header->removeFromSuperview();
   headers_.clear();
+  // The row lists of the last layout keep their room for this one: a list of
+  // tens of thousands of rows reloaded at each keystroke asks for no memory.
+  std::vector<Section> previous = std::move(sections_);
   sections_.clear();
   selected_.reset();
 
@@ -100,7 +104,15 @@ void TableView::reloadStructure() {
   const int sections = ds ? std::max(0, ds->numberOfSectionsInTableView(*this)) : 0;
   for (int s = 0; s < sections; ++s) {
     Section sec;
+    if (static_cast<size_t>(s) < previous.size()) {
+      sec.rowTops = std::move(previous[static_cast<size_t>(s)].rowTops);
+      sec.rowHeights = std::move(previous[static_cast<size_t>(s)].rowHeights);
+      sec.rowTops.clear();
+      sec.rowHeights.clear();
+    }
     const int rows = std::max(0, ds->tableView_numberOfRowsInSection(*this, s));
+    sec.rowTops.reserve(static_cast<size_t>(rows));
+    sec.rowHeights.reserve(static_cast<size_t>(rows));
     sec.title = ds->tableView_titleForHeaderInSection(*this, s);
     std::optional<double> hh = d ? d->tableView_heightForHeaderInSection(*this, s) : std::nullopt;
     sec.headerHeight = std::max(
@@ -215,7 +227,17 @@ void TableView::showCells(int s, const Rect& visibleRect, TableViewDataSource* d
   const auto separator =
       separatorStyle_ == TableViewCellSeparatorStyle::None ? std::nullopt : std::optional<Color>(separatorColor_);
   const auto& sec = sections_[static_cast<size_t>(s)];
-  for (int r = 0; r < static_cast<int>(sec.rowTops.size()); ++r) {
+  // Rows lie one below the other, so those that reach into the visible rect
+  // lie between the last that ends above it and the first that starts below
+  // it: a list of tens of thousands of rows builds the few on show without
+  // looking at the others.
+  const auto rows = std::views::iota(size_t{0}, sec.rowTops.size());
+  const auto placeOf = [&](auto pred) {
+    return static_cast<size_t>(std::ranges::partition_point(rows, pred) - rows.begin());
+  };
+  const size_t from = placeOf([&](size_t r) { return sec.rowTops[r] + sec.rowHeights[r] <= visibleRect.minY(); });
+  const size_t to = placeOf([&](size_t r) { return sec.rowTops[r] < visibleRect.maxY(); });
+  for (int r = static_cast<int>(from); r < static_cast<int>(std::max(from, to)); ++r) {
     const IndexPath ip{s, r};
     const Rect rect(0, sec.rowTops[static_cast<size_t>(r)], w, sec.rowHeights[static_cast<size_t>(r)]);
     if (visible_.count(ip) || !rect.intersects(visibleRect) || !ds) continue;

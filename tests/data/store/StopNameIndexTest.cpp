@@ -91,7 +91,10 @@ TEST(StopNameIndexTest, AnIndexThatCannotKnowTheRowsSendsTheLookupToTheDatabase)
 // The search of the names held to SQLite's LIKE on a table of the same
 // names: random names (an empty one among them) and typed texts of letters
 // of both cases, wildcards and multi-byte characters, including texts of
-// wildcards only and texts whose plain runs the names hold or not.
+// wildcards only and texts whose plain runs the names hold or not; and a
+// third city of names of every length up to 80 bytes, most of them ASCII
+// (read by the block reading up to its longest name, byte by byte beyond),
+// searched with letters after wildcards too.
 TEST(StopNameIndexTest, SearchFindsWhatTheLikeQueryFindsInTheSameOrder) {
   auto db = platform::sql::Connection::openInMemory();
   db->exec("CREATE TABLE t(name TEXT)");
@@ -104,13 +107,21 @@ TEST(StopNameIndexTest, SearchFindsWhatTheLikeQueryFindsInTheSameOrder) {
     for (size_t i = 0; i < n; ++i) w += alphabet[std::uniform_int_distribution<size_t>(0, alphabet.size() - 1)(rng)];
     return w;
   };
-  for (int city = 0; city < 2; ++city) {
+  const std::vector<std::string> ascii = {"a", "A", "e", "E", "s", "S", "t", " ", "/"};
+  auto asciiWord = [&](size_t length) {
+    std::string w;
+    for (size_t i = 0; i < length; ++i) w += ascii[std::uniform_int_distribution<size_t>(0, ascii.size() - 1)(rng)];
+    return w;
+  };
+  for (int city = 0; city < 3; ++city) {
     db->exec("DELETE FROM t");
     StopNameIndex::Builder builder;
     auto insert = db->prepare("INSERT INTO t(name) VALUES (?)");
     for (int row = 0; row < 300; ++row) {
       // The second city has no empty name: its shortest name has a character.
-      std::string name = word(city == 0 && row == 5 ? 0 : 1, 6);
+      std::string name = city < 2       ? word(city == 0 && row == 5 ? 0 : 1, 6)
+                         : row % 5 == 0 ? word(1, 30)
+                                        : asciiWord(static_cast<size_t>(row % 81));
       if (row % 4) {
         for (auto& c : name)
           if (c == '%' || c == '_') c = 'x';
@@ -124,6 +135,9 @@ TEST(StopNameIndexTest, SearchFindsWhatTheLikeQueryFindsInTheSameOrder) {
     std::vector<std::string> texts = {"",  "%",  "_",  "__",  "%_%",  "_%",  "______",
                                       "a", "A_", "_b", "a%b", "%站%", "z_ _"};
     for (int i = 0; i < 400; ++i) texts.push_back(word(1, 4));
+    for (const char* text : {"_S", "_ST", "A%", "A%E", "_s_t", "a%e%s", "%%e", "s_", "/ a", "e%/%T"})
+      texts.emplace_back(text);
+    for (int i = 0; city == 2 && i < 200; ++i) texts.push_back(asciiWord(3) + "%" + asciiWord(1) + "_" + asciiWord(2));
     for (const auto& text : texts) {
       std::vector<std::string> want;
       auto st = db->prepare("SELECT DISTINCT name FROM t WHERE name LIKE ?");

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -106,6 +107,44 @@ TEST_F(TableViewTest, ATapOnARowTellsTheDelegate) {
   screen->table->setContentOffset({0, 0});
   app.tap({100, 8});
   EXPECT_EQ(screen->selected.size(), 2u);
+}
+
+// Rows of many heights, some of none, in tens of thousands: at any offset
+// (the top, row edges, between them, the end) the cells on show are those of
+// exactly the rows whose rect reaches into the visible rect, and no other
+// row is asked for.
+TEST_F(TableViewTest, AtAnyOffsetTheRowsThatReachIntoTheFrameAndNoOthersAreBuilt) {
+  struct Heights : ListScreen {
+    std::optional<double> tableView_heightForRowAtIndexPath(TableView&, const IndexPath& ip) override {
+      return ip.row % 7 == 3 ? 0.0 : 20.0 + ip.row % 5 * 11.5;
+    }
+  };
+  auto heights = std::make_shared<Heights>();
+  for (int i = 0; i < 30000; ++i) heights->rows.push_back("站 " + std::to_string(i));
+  App app(NavigationController::withRoot(heights));
+  TableView& table = *heights->table;
+  const double end = table.maxContentOffset().y;
+  const double edge = table.rectForRowAtIndexPath({0, 12345}).minY();
+  struct Offset {
+    const char* what;
+    double y;
+  };
+  for (const Offset& offset :
+       {Offset{"the top", 0}, Offset{"a row's edge", edge}, Offset{"just past it", edge + 0.25},
+        Offset{"just before it", edge - 0.25}, Offset{"the middle", end / 2}, Offset{"the end", end}}) {
+    SCOPED_TRACE(offset.what);
+    heights->asked.clear();
+    table.setContentOffset({0, offset.y});
+    const auto shown = table.bounds();
+    std::vector<int> want;
+    for (int r = 0; r < 30000; ++r)
+      if (table.rectForRowAtIndexPath({0, r}).intersects(shown)) want.push_back(r);
+    std::vector<int> got;
+    for (const auto& ip : table.indexPathsForVisibleRows()) got.push_back(ip.row);
+    EXPECT_EQ(got, want);
+    for (int r : heights->asked) EXPECT_TRUE(std::find(want.begin(), want.end(), r) != want.end()) << r;
+  }
+  EXPECT_EQ(table.cellForRowAtIndexPath({0, 29999})->textLabel()->text(), "站 29999");
 }
 
 TEST_F(TableViewTest, ATableWithoutADataSourceIsEmpty) {
