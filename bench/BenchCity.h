@@ -73,7 +73,10 @@ class BenchCity {
   // What a rider types, one keystroke after another, in the station search:
   // a street name letter by letter, mixed case, LIKE's wildcards alone and
   // with a letter after them (the costliest keys: "_S" finds most names, "A%"
-  // nearly all), a quote and a text that matches nothing.
+  // nearly all), a quote and a text that matches nothing; then texts few
+  // riders type but any may, which cost the most to match when read letter
+  // by letter: many runs between "%" signs, runs of "_" alone between them,
+  // and texts longer than any name.
   static const std::vector<std::string>& stationKeystrokes() {
     static const std::vector<std::string> typed = {"R",
                                                    "RI",
@@ -101,7 +104,18 @@ class BenchCity {
                                                    "'",
                                                    "S'",
                                                    "Q",
-                                                   "QQ"};
+                                                   "QQ",
+                                                   "A%A%A%A%A%A%A%A%A%A",
+                                                   "E%E%E%E%",
+                                                   "S%A%",
+                                                   "_%_%_%_%_%_%_%_%_%_%_%_%_%_%_%A",
+                                                   "A%_%_%_%_%_%_%_%_%_%_%_%_%_%_%_",
+                                                   std::string(70, 'A'),
+                                                   [] {
+                                                     std::string t;
+                                                     for (int i = 0; i < 300; ++i) t += "A%";
+                                                     return t;
+                                                   }()};
     return typed;
   }
   // The same in the line search (names such as "S40", "SIM33C", "B44").

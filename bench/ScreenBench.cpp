@@ -149,6 +149,12 @@ void BM_StationSearchKeystroke(benchmark::State& state) {
 }
 BENCHMARK(BM_StationSearchKeystroke)->Arg(kIsland)->Arg(kLargeCity)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
+// A typed text as a label shows it: a long one by its start and its length.
+std::string shownKey(const std::string& text) {
+  if (text.size() <= 40) return text;
+  return text.substr(0, 24) + "... (" + std::to_string(text.size()) + " bytes)";
+}
+
 // The slowest keystroke of the station search: each text typed many times,
 // from the text before it in the list (the first key of an empty field for
 // the first one and after each emptied field), timed to the reloaded results
@@ -189,7 +195,7 @@ void BM_StationSearchWorstKeystroke(benchmark::State& state) {
     const double median = t[t.size() / 2];
     if (median > worst) {
       worst = median;
-      worstKey = "'" + keys[k].first + "' -> '" + keys[k].second + "'";
+      worstKey = "'" + shownKey(keys[k].first) + "' -> '" + shownKey(keys[k].second) + "'";
     }
   }
   state.counters["worst_key_ms"] = worst;
@@ -241,7 +247,7 @@ void BM_TripStationNameWorstKeystroke(benchmark::State& state) {
   state.counters["worst_key_ms"] = worst;
   state.counters["x_station_search_query"] = worst / std::max(worstYardstick, 1e-9);
   state.counters["rows_per_key"] = static_cast<double>(rows) / static_cast<double>(keys.size() * state.iterations());
-  state.SetLabel("worst key '" + worstKey + "'");
+  state.SetLabel("worst key '" + shownKey(worstKey) + "'");
 }
 BENCHMARK(BM_TripStationNameWorstKeystroke)
     ->Arg(kIsland)

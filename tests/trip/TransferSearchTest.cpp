@@ -211,8 +211,8 @@ TEST_F(TransferSearchTest, StationNameSuggestionsMatchTheLikeQuery) {
   loadStatenIsland();
   TransferOracle oracle(db());
   TransferManager manager;
-  for (const std::string text :
-       {"", "AV", "av/", "hylan blvd", "ST_", "%/%", "ELTINGVILLE", "_S", "_ST", "A%", "A%E", "_/_", "R%D%_"})
+  for (const std::string text : {"", "AV", "av/", "hylan blvd", "ST_", "%/%", "ELTINGVILLE", "_S", "_ST", "A%", "A%E",
+                                 "_/_", "R%D%_", "A%A%A%A%A%A%A%A%A%A", "S%A%", "_%_%_%_%_%_%_%A", "A%_%_%_%_%_%_%_"})
     EXPECT_EQ(manager.searchStationNames(text), oracle.searchStationNames(text)) << "text: " << text;
   // SQLite refuses a LIKE pattern longer than its limit; the longest it takes still works.
   for (size_t length : {49998u, 49999u}) {

@@ -67,15 +67,35 @@ LikePattern::LikePattern(std::string_view text, Shape shape) : shape_(shape) {
   const std::string folded = fold(text);
   if (literal_) pattern_ = folded;
   anchored_ = shape == Shape::Prefix && !folded.empty() && folded[0] != '%';
-  // The runs between "%" signs; several "%" in a row are one.
+  // The runs between "%" signs; several "%" in a row are one. A run of "_"
+  // alone asks for so many characters before the next run, or after the
+  // last: it joins that run ("%_%_%a" is "%__a", "a%_%" is "a_%"), so that
+  // each run holds a plain byte and a name is read once whatever the text.
+  size_t pendingBlanks = 0;
   for (size_t i = 0; i <= folded.size();) {
     const size_t end = std::min(folded.find('%', i), folded.size());
     if (end > i) {
       Run run{folded.substr(i, end - i), 0};
       while (run.blanks < run.items.size() && run.items[run.blanks] == '_') ++run.blanks;
-      runs_.push_back(std::move(run));
+      if (run.blanks == run.items.size()) {
+        // A first run of "_" alone held at the start only asks for as many
+        // characters before the next run.
+        if (runs_.empty()) anchored_ = false;
+        pendingBlanks += run.blanks;
+      } else {
+        run.items.insert(0, pendingBlanks, '_');
+        run.blanks += pendingBlanks;
+        pendingBlanks = 0;
+        runs_.push_back(std::move(run));
+      }
     }
     i = end + 1;
+  }
+  if (pendingBlanks > 0) {
+    if (runs_.empty())
+      runs_.push_back(Run{std::string(pendingBlanks, '_'), pendingBlanks});
+    else
+      runs_.back().items.append(pendingBlanks, '_');
   }
   for (char c : folded)
     if (c != '%' && c != '_') plain_ += c;
@@ -154,6 +174,8 @@ void LikePattern::planBits() {
 
 bool LikePattern::matchesShortAscii(const char* name, size_t length) const {
   if (everything_) return true;
+  // A byte a character: a name shorter than the text's characters holds no match.
+  if (length < leastCharacters_) return false;
   if (!bitPlan_) {
     // A byte that is not ASCII lies in no such name; a longer text is read byte by byte.
     return asciiOnly(plain_) && matches(std::string_view(name, length));

@@ -81,8 +81,9 @@ class LikePattern {
   // The text's runs as the matching of short ASCII names reads them: its
   // distinct plain bytes, and per run its length and its plain items, each
   // with its distance from the run's start and which distinct byte it is.
-  // Texts of more bytes, items or runs than these hold are read byte by byte.
-  static constexpr size_t kBitBytes = 8, kBitItems = 32, kBitRuns = 8;
+  // A text of more distinct bytes is read byte by byte; one of more items
+  // (or runs) than a short name has bytes is matched by no short name.
+  static constexpr size_t kBitBytes = 16, kBitItems = kShortName, kBitRuns = kShortName;
   struct BitItem {
     uint8_t offset = 0, byte = 0;
   };

@@ -44,13 +44,19 @@ uint64_t classOf(unsigned char b) { return kByteClasses.of[b]; }
 
 bool hasClassOfItsOwn(unsigned char b) { return classOf(b) < (uint64_t{1} << kOwnClasses); }
 
-uint64_t classesOf(std::string_view bytes) {
-  uint64_t classes = 0;
-  for (char c : bytes) classes |= classOf(static_cast<unsigned char>(c));
+}  // namespace
+
+StopNameIndex::Classes StopNameIndex::classesOf(std::string_view bytes) {
+  Classes classes;
+  for (char c : bytes) {
+    const uint64_t bit = classOf(static_cast<unsigned char>(c));
+    classes.twice |= classes.once & bit;
+    classes.once |= bit;
+  }
   return classes;
 }
 
-}  // namespace
+namespace {}  // namespace
 
 uint32_t StopNameIndex::Builder::idOf(std::string_view name) {
   // LIKE reads a name only up to a NUL character; such a name is left to it.
@@ -166,9 +172,9 @@ std::optional<std::vector<uint32_t>> StopNameIndex::search(std::string_view text
   const auto count = static_cast<uint32_t>(size());
   std::vector<uint32_t> found;
   const std::string& plain = like.plainBytes();
+  const size_t least = like.leastCharacters();
   if (plain.empty()) {
     // Wildcards only (or nothing): the names of enough characters.
-    const size_t least = like.leastCharacters();
     if (least <= fewestCharacters_) {
       found.resize(count);
       std::iota(found.begin(), found.end(), 0u);
@@ -179,14 +185,18 @@ std::optional<std::vector<uint32_t>> StopNameIndex::search(std::string_view text
     return found;
   }
   // Only the names that hold a byte of each class of the text's plain bytes
-  // can match: they are picked out first, in one pass without a branch per
-  // name (the place of the next is written whether it is one or not).
-  const uint64_t wanted = classesOf(plain);
+  // (twice where the text holds it twice) and at least as many characters as
+  // the text asks for can match: they are picked out first, in one pass
+  // without a branch per name (the place of the next is written whether it
+  // is one or not). A long text so reads no name it cannot fit in.
+  const Classes wanted = classesOf(plain);
   found.resize(count);
   size_t candidates = 0;
   for (uint32_t id = 0; id < count; ++id) {
     found[candidates] = id;
-    candidates += (classes_[id] & wanted) == wanted;
+    candidates += static_cast<size_t>((classes_[id].once & wanted.once) == wanted.once) &
+                  static_cast<size_t>((classes_[id].twice & wanted.twice) == wanted.twice) &
+                  static_cast<size_t>(characters_[id] >= least);
   }
   // A letter or a digit alone is found by that look alone; otherwise each
   // candidate is read, a short ASCII name (most names) by the bit masks of

@@ -101,9 +101,14 @@ class StopNameIndex {
   // pattern of wildcards only asks about.
   std::vector<uint32_t> characters_;
   uint32_t fewestCharacters_ = 0;
-  // The classes of the folded bytes of each name, a bit each: a search reads
-  // only the names that hold every class its text holds.
-  std::vector<uint64_t> classes_;
+  // The classes of the folded bytes a text or a name holds, a bit each:
+  // those it holds once or more, and those it holds twice or more. A search
+  // reads only the names that hold every class its text holds, as often.
+  struct Classes {
+    uint64_t once = 0, twice = 0;
+  };
+  static Classes classesOf(std::string_view bytes);
+  std::vector<Classes> classes_;
   // Whether each name is ASCII only and short enough to be read by bit masks.
   std::vector<uint8_t> shortAscii_;
   std::vector<uint32_t> rowStarts_;  // where each name's rows start in `rowids_`, and the end

@@ -197,7 +197,18 @@ TEST_F(RealShapedCityTest, SearchesFindWhatTheirQueriesFindOnThePlainTables) {
                                                  "[",
                                                  std::string("A\0B", 3),
                                                  "\xff",
-                                                 std::string(300, 'A')};
+                                                 std::string(300, 'A'),
+                                                 "A%A%A%A%A%A%A%A%A%A",
+                                                 "S%A%",
+                                                 "E%E%E%E%",
+                                                 "_%_%_%_%_%_%_%A",
+                                                 "A%_%_%_%_%_%_%_",
+                                                 "%_%_%A%_%_%",
+                                                 [] {
+                                                   std::string t;
+                                                   for (int i = 0; i < 300; ++i) t += "A%";
+                                                   return t;
+                                                 }()};
   data::StationManager stations;
   for (const auto& text : stationTexts) {
     const auto want = rows("SELECT DISTINCT zdName FROM plain.ZD_XX WHERE zdName LIKE ?", "%" + text + "%");

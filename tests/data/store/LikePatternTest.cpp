@@ -99,6 +99,15 @@ TEST(LikePatternTest, ShortAsciiNamesMatchWhereSqliteLikeMatches) {
       "_", "_s", "_st", "a%", "a%b", "%a%", "__a", "a_b", "a%b%a%b", "a_%_b", "%_%_%", "b%_", "s t",
       // More runs, more distinct bytes, longer runs than the block reading plans for.
       "a%b%a%b%a%b%a%b%a%b%a%b", "abcde st/", "a%b%c%d%e% %s%t%/", std::string(65, '_'),
+      // Runs of "_" alone between "%" signs, before, between and after plain runs.
+      "_%_%_%a", "a%_%_%", "_%a%_%b%_", "__%a", "_%_", "a%_%_%_%_%_%_%_%_%_%_%_%_%_%_%_",
+      "_%_%_%_%_%_%_%_%_%_%_%_%_%_%_%a", "%_%_%a%_%_%",
+      // More runs of "_" alone than a short name has bytes.
+      [] {
+        std::string t;
+        for (int k = 0; k < 70; ++k) t += "_%";
+        return t + "a";
+      }(),
       // A byte that no ASCII name holds.
       "a\xC3\xA9", "\xE7\xAB\x99"};
   for (int i = 0; i < 300; ++i) {

@@ -135,7 +135,8 @@ TEST(StopNameIndexTest, SearchFindsWhatTheLikeQueryFindsInTheSameOrder) {
     std::vector<std::string> texts = {"",  "%",  "_",  "__",  "%_%",  "_%",  "______",
                                       "a", "A_", "_b", "a%b", "%站%", "z_ _"};
     for (int i = 0; i < 400; ++i) texts.push_back(word(1, 4));
-    for (const char* text : {"_S", "_ST", "A%", "A%E", "_s_t", "a%e%s", "%%e", "s_", "/ a", "e%/%T"})
+    for (const char* text : {"_S", "_ST", "A%", "A%E", "_s_t", "a%e%s", "%%e", "s_", "/ a", "e%/%T", "a%a", "aa",
+                             "s%s%s", "a%a%a%a%a%a%a%a%a%a", "_%_%_%_%a", "a%_%_%_%", "%_%a%_%"})
       texts.emplace_back(text);
     for (int i = 0; city == 2 && i < 200; ++i) texts.push_back(asciiWord(3) + "%" + asciiWord(1) + "_" + asciiWord(2));
     for (const auto& text : texts) {
