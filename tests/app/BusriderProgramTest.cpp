@@ -550,9 +550,14 @@ class WindowRun {
   // the home screen's grid, the search bar clicked, S40 typed with a typo
   // mended by Backspace. Answers the screen then.
   std::string searchS40() {
-    // The home screen of a first start, once its start-up work is done (its
-    // overlay gone); the city button opens the city choice.
+    // The home screen of a first start, once its start-up work is done: its
+    // overlay gone and its start-up thread past its menu request (the
+    // launch asks for the menu once, the thread again), so that the city
+    // button opens the city choice rather than asking the rider to wait.
     const std::string home = screenUntil("ProgressHUD", false);
+    for (int i = 0; i < 300 && count(run_->output(), "interface ") < 2; ++i) std::this_thread::sleep_for(100ms);
+    EXPECT_GE(count(run_->output(), "interface "), 2u) << run_->output();
+    screenshot();  // the thread's last hop to the main thread comes before this
     EXPECT_NE(home.find("Button (8,7,76,30) \"选择城市\""), std::string::npos) << home << run_->errors();
     EXPECT_EQ(home.find("ProgressHUD"), std::string::npos) << home;
     x11_->click(46, 42);
@@ -575,6 +580,11 @@ class WindowRun {
     x11_->key("BackSpace");
     x11_->key("0");
     return screenshot();
+  }
+  static size_t count(const std::string& text, const std::string& part) {
+    size_t n = 0;
+    for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+    return n;
   }
   // A click on the second result of the S40 search: S40 SAINT GEORGE FERRY.
   void clickS40() { x11_->click(160, 64 + 16 + 44 + 22); }
